@@ -1,0 +1,27 @@
+#pragma once
+
+#include "asset_table.h"
+
+#include <QWebEngineUrlSchemeHandler>
+
+namespace framework {
+
+// Must run before the QApplication exists.
+void registerAppScheme(const QByteArray& scheme);
+
+// Serves the asset table under the application's scheme; HTML gets the policy as a meta element.
+class AssetSchemeHandler : public QWebEngineUrlSchemeHandler {
+    Q_OBJECT
+public:
+    AssetSchemeHandler(const AssetTable& assets, QString policy, QObject* parent);
+
+    void requestStarted(QWebEngineUrlRequestJob* job) override;
+
+    static QByteArray mimeType(const QString& path);
+
+private:
+    const AssetTable& assets_;
+    QString policy_;
+};
+
+} // namespace framework

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <span>
+
+namespace framework {
+
+// One embedded file, stored Brotli-compressed.
+struct EmbeddedAsset {
+    const char* path; // exact page path, e.g. "/index.html"
+    const unsigned char* data;
+    std::size_t compressedSize;
+    std::size_t size;
+};
+
+// Read-only table of the page files compiled into the program.
+class AssetTable {
+public:
+    AssetTable() = default;
+    AssetTable(std::span<const EmbeddedAsset> assets, QStringList scriptHashes,
+               QHash<QString, QStringList> pageHashes);
+
+    // Exact-path lookup; the bytes come back decompressed. Unknown path or a damaged entry: none.
+    std::optional<QByteArray> get(const QString& path) const;
+    QStringList paths() const;
+
+    const QStringList& scriptHashes() const { return scriptHashes_; }
+    QStringList pageHashes(const QString& path) const { return pageHashes_.value(path); }
+
+private:
+    QHash<QString, EmbeddedAsset> byPath_;
+    QStringList scriptHashes_;
+    QHash<QString, QStringList> pageHashes_;
+};
+
+} // namespace framework

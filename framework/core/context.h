@@ -1,0 +1,40 @@
+#pragma once
+
+#include "asset_table.h"
+#include "capability.h"
+#include "window_config.h"
+
+#include <QImage>
+#include <QJsonObject>
+#include <QString>
+
+namespace framework {
+
+struct AppConfig {
+    QString productName;
+    QString version;
+    QString identifier;
+    QString scheme; // custom URL scheme under which the page is served
+    QList<WindowConfig> windows;
+    QString contentSecurityPolicy;
+    QJsonObject plugins; // per-service settings, keyed by service name
+};
+
+struct PackageInfo {
+    QString name;
+    QString version;
+    QString authors;
+    QString description;
+    QString packageName;
+};
+
+// Everything the framework needs to build the application, made once at start.
+struct AppContext {
+    AppConfig config;
+    PackageInfo package;
+    QImage defaultWindowIcon;
+    QList<Capability> capabilities;
+    AssetTable assets;
+};
+
+} // namespace framework

@@ -1,0 +1,95 @@
+#include "app_manifest.h"
+
+#include <QJsonArray>
+
+#ifndef OMBRIX_UPDATE_ENDPOINT
+#error "OMBRIX_UPDATE_ENDPOINT must be set by the build"
+#endif
+#ifndef OMBRIX_UPDATE_PUBKEY
+#error "OMBRIX_UPDATE_PUBKEY must be set by the build"
+#endif
+
+namespace manifest {
+
+using framework::Capability;
+using framework::PermissionGrant;
+using framework::WindowConfig;
+
+QString contentSecurityPolicy() {
+    return QStringList{
+        QStringLiteral("default-src 'self'"),
+        QStringLiteral("img-src 'self' data: blob:"),
+        QStringLiteral("style-src 'self' 'unsafe-inline'"),
+        QStringLiteral("script-src 'self' 'wasm-unsafe-eval'"),
+        QStringLiteral("connect-src 'self' http: https: ws: wss: ipc: ") + kScheme + ':',
+        QStringLiteral("font-src 'self' data:"),
+        QStringLiteral("frame-src 'none'"),
+        QStringLiteral("object-src 'none'"),
+    }
+        .join(QStringLiteral("; "));
+}
+
+QList<WindowConfig> windows() {
+    WindowConfig main;
+    main.label = QStringLiteral("main");
+    main.url = QStringLiteral("index.html");
+    main.title = QStringLiteral("Ombrix");
+    main.width = 1100;
+    main.height = 720;
+    main.minWidth = 720;
+    main.minHeight = 480;
+
+    WindowConfig toast;
+    toast.label = QStringLiteral("toast");
+    toast.url = QStringLiteral("index.html#/toast");
+    toast.title = QStringLiteral("Ombrix notification");
+    toast.width = 380;
+    toast.height = 200;
+    toast.resizable = false;
+    toast.focus = false;
+    toast.visible = false;
+    toast.decorations = false;
+    toast.alwaysOnTop = true;
+    toast.skipTaskbar = true;
+    return {main, toast};
+}
+
+QList<Capability> capabilities() {
+    auto grant = [](const char* id, QStringList allow = {}) {
+        return PermissionGrant{QString::fromLatin1(id), std::move(allow)};
+    };
+    Capability pages{QStringLiteral("default"),
+                     {QStringLiteral("main"), QStringLiteral("toast")},
+                     {
+                         grant("core:default"),
+                         grant("core:window:allow-show"),
+                         grant("core:window:allow-hide"),
+                         grant("core:window:allow-set-size"),
+                         grant("core:window:allow-set-position"),
+                         grant("core:window:allow-set-always-on-top"),
+                     }};
+    return {pages};
+}
+
+} // namespace manifest
+
+framework::AppContext generated_context(framework::AssetTable assets) {
+    framework::AppContext ctx;
+    ctx.config.productName = QString::fromLatin1(manifest::kProductName);
+    ctx.config.version = QString::fromLatin1(manifest::kVersion);
+    ctx.config.identifier = QString::fromLatin1(manifest::kIdentifier);
+    ctx.config.scheme = QString::fromLatin1(manifest::kScheme);
+    ctx.config.windows = manifest::windows();
+    ctx.config.contentSecurityPolicy = manifest::contentSecurityPolicy();
+    ctx.config.plugins = {
+        {"updater", QJsonObject{{"endpoints", QJsonArray{QStringLiteral(OMBRIX_UPDATE_ENDPOINT)}},
+                                {"pubkey", QStringLiteral(OMBRIX_UPDATE_PUBKEY)}}}};
+    ctx.package = {
+        QStringLiteral("Ombrix"), QString::fromLatin1(manifest::kVersion), QStringLiteral("Ombrix"),
+        QStringLiteral("Ombrix — desktop companion for Gotify"), QStringLiteral("ombrix")};
+    ctx.defaultWindowIcon =
+        QImage(QStringLiteral(":/icons/32x32.png")).convertToFormat(QImage::Format_RGBA8888);
+    ctx.capabilities = manifest::capabilities();
+    ctx.assets = std::move(assets);
+    return ctx;
+}

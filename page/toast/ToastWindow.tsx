@@ -1,0 +1,3 @@
+export function ToastWindow() {
+  return <div data-root="toast" />;
+}

@@ -1,0 +1,6 @@
+#include "setup.h"
+
+QString setup_app(framework::Application& app) {
+    Q_UNUSED(app);
+    return {};
+}
