@@ -17,6 +17,9 @@
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 
+// The page runtime lives in this static library's resources; make sure they are linked in.
+static void initFrameworkResources() { Q_INIT_RESOURCE(runtime); }
+
 namespace framework {
 
 Application::Application(AppContext context, std::vector<std::unique_ptr<Service>> services,
@@ -26,6 +29,7 @@ Application::Application(AppContext context, std::vector<std::unique_ptr<Service
     , permissions_(std::move(permissions))
     , commands_(std::move(commands))
     , setup_(std::move(setup)) {
+    initFrameworkResources();
     for (const auto& service : services_)
         service->attach(*this);
 }

@@ -2,7 +2,7 @@
 // `window.__framework`: invoke, listen and the window label.
 (() => {
   'use strict';
-  if (window.__framework || !window.qt || !window.qt.webChannelTransport) return;
+  if (window.__framework) return;
 
   let nextCall = 1;
   const pending = new Map();
@@ -53,7 +53,16 @@
   };
   Object.defineProperty(window, '__framework', { value: api, writable: false });
 
-  new QWebChannel(window.qt.webChannelTransport, (channel) => {
+  // The transport object appears shortly after document creation.
+  const connect = () => {
+    if (!window.qt || !window.qt.webChannelTransport) {
+      setTimeout(connect, 0);
+      return;
+    }
+    new QWebChannel(window.qt.webChannelTransport, onChannel);
+  };
+
+  const onChannel = (channel) => {
     bridge = channel.objects.bridge;
     bridge.reply.connect((id, ok, valueJson) => {
       const call = pending.get(id);
@@ -76,5 +85,6 @@
       }
     });
     for (const call of queue.splice(0)) call();
-  });
+  };
+  connect();
 })();
