@@ -44,7 +44,10 @@ export const Input = forwardRef<HTMLInputElement, InputProps>(function Input(
         className={joinClasses(inputFieldClasses, className)}
       />
       {message ? (
-        <span id={messageId} className={joinClasses('text-xs', error ? 'text-om-danger' : 'text-om-text-muted')}>
+        <span
+          id={messageId}
+          className={joinClasses('text-xs', error ? 'text-om-danger' : 'text-om-text-muted')}
+        >
           {message}
         </span>
       ) : null}
