@@ -7,7 +7,7 @@ import { ToastWindow } from './toast/ToastWindow';
 
 const root = document.getElementById('root');
 if (root) {
-  createRoot(root).render(
-    <StrictMode>{isToastWindow(window.location.hash) ? <ToastWindow /> : <MainApp />}</StrictMode>,
-  );
+  const toast = isToastWindow(window.location.hash);
+  root.dataset.window = toast ? 'toast' : 'main';
+  createRoot(root).render(<StrictMode>{toast ? <ToastWindow /> : <MainApp />}</StrictMode>);
 }

@@ -18,7 +18,9 @@
 #include <QWebEngineScriptCollection>
 
 // The page runtime lives in this static library's resources; make sure they are linked in.
-static void initFrameworkResources() { Q_INIT_RESOURCE(runtime); }
+static void initFrameworkResources() {
+    Q_INIT_RESOURCE(runtime);
+}
 
 namespace framework {
 

@@ -3,6 +3,7 @@
 #include "application.h"
 #include "application_access.h"
 #include "bridge.h"
+#include "taskbar_hint.h"
 
 #include <QCloseEvent>
 #include <QWebChannel>
@@ -123,6 +124,12 @@ bool WebWindow::event(QEvent* event) {
         break;
     }
     return QWebEngineView::event(event);
+}
+
+void WebWindow::showEvent(QShowEvent* event) {
+    if (config_.skipTaskbar)
+        markSkipTaskbar(this);
+    QWebEngineView::showEvent(event);
 }
 
 void WebWindow::hideEvent(QHideEvent* event) {

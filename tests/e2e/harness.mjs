@@ -1,0 +1,209 @@
+// Starts the built program in the current desktop session with its own folders and DevTools
+// port, and attaches puppeteer-core to its two pages. Every console error, uncaught exception and
+// security report of either page is recorded; `close()` fails the test when there were any.
+import { spawn } from 'node:child_process';
+import { mkdtempSync, mkdirSync, readFileSync, existsSync, rmSync } from 'node:fs';
+import { createServer } from 'node:net';
+import { tmpdir } from 'node:os';
+import { join, dirname } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import puppeteer from 'puppeteer-core';
+
+const here = dirname(fileURLToPath(import.meta.url));
+export const binary = process.env.OMBRIX_BIN ?? join(here, '../../build/ombrix');
+
+export function freePort() {
+  return new Promise((resolve, reject) => {
+    const server = createServer();
+    server.unref();
+    server.on('error', reject);
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+  });
+}
+
+export function sleep(ms) {
+  return new Promise((resolve) => setTimeout(resolve, ms));
+}
+
+export async function waitFor(check, { timeout = 10000, interval = 50, what = 'condition' } = {}) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const value = await check();
+    if (value) return value;
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    await sleep(interval);
+  }
+}
+
+/** Folders for one program instance; reuse them to start the program again on the same data. */
+export function makeDirs() {
+  const root = mkdtempSync(join(tmpdir(), 'ombrix-e2e-'));
+  const dirs = {
+    root,
+    home: join(root, 'home'),
+    config: join(root, 'config'),
+    data: join(root, 'data'),
+    cache: join(root, 'cache'),
+    runtime: join(root, 'run'),
+    downloads: join(root, 'home', 'Downloads'),
+    openLog: join(root, 'opened.log'),
+  };
+  for (const d of [dirs.home, dirs.config, dirs.data, dirs.cache, dirs.runtime, dirs.downloads])
+    mkdirSync(d, { recursive: true, mode: 0o700 });
+  return dirs;
+}
+
+export function programEnv(dirs, extra = {}) {
+  return {
+    ...process.env,
+    HOME: dirs.home,
+    XDG_CONFIG_HOME: dirs.config,
+    XDG_DATA_HOME: dirs.data,
+    XDG_CACHE_HOME: dirs.cache,
+    XDG_RUNTIME_DIR: dirs.runtime,
+    XDG_DOWNLOAD_DIR: dirs.downloads,
+    PATH: `${join(here, 'bin')}:${process.env.PATH}`,
+    OMBRIX_OPEN_LOG: dirs.openLog,
+    QTWEBENGINE_DISABLE_SANDBOX: '1',
+    BROWSER: '',
+    ...extra,
+  };
+}
+
+/** Runs the program to its end (for a second start); resolves with its exit code. */
+export function runToExit(dirs, { args = [], env = {}, timeout = 20000 } = {}) {
+  return new Promise((resolve, reject) => {
+    const proc = spawn(binary, args, { env: programEnv(dirs, env), stdio: 'ignore' });
+    const timer = setTimeout(() => {
+      proc.kill('SIGKILL');
+      reject(new Error('program did not exit'));
+    }, timeout);
+    proc.on('exit', (code) => {
+      clearTimeout(timer);
+      resolve(code);
+    });
+  });
+}
+
+function recordErrors(session, label, errors) {
+  session.on('Runtime.consoleAPICalled', (e) => {
+    if (e.type === 'error' || e.type === 'assert')
+      errors.push({ label, text: e.args.map((a) => a.value ?? a.description ?? '').join(' ') });
+  });
+  session.on('Runtime.exceptionThrown', (e) => {
+    const d = e.exceptionDetails;
+    errors.push({ label, text: d.exception?.description ?? d.text });
+  });
+  session.on('Log.entryAdded', ({ entry }) => {
+    if (entry.level === 'error') errors.push({ label, text: entry.text, source: entry.source });
+  });
+}
+
+export async function launchApp({ dirs = makeDirs(), args = [], env = {}, keepDirs = false } = {}) {
+  const port = await freePort();
+  const stderr = [];
+  const proc = spawn(binary, args, {
+    env: programEnv(dirs, { QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${port}`, ...env }),
+    stdio: ['ignore', 'ignore', 'pipe'],
+  });
+  proc.stderr.on('data', (chunk) => stderr.push(chunk.toString()));
+  const exited = new Promise((resolve) =>
+    proc.on('exit', (code, signal) => resolve({ code, signal })),
+  );
+
+  const browser = await waitFor(
+    () =>
+      puppeteer
+        .connect({ browserURL: `http://127.0.0.1:${port}`, defaultViewport: null })
+        .catch(() => null),
+    { timeout: 20000, what: 'the DevTools port' },
+  );
+
+  const errors = [];
+  const pages = new Map();
+  const sessions = [];
+  const attach = async (target) => {
+    if (target.type() !== 'page') return;
+    const label = target.url().includes('#/toast') ? 'toast' : 'main';
+    if (pages.has(label)) return;
+    const session = await target.createCDPSession();
+    sessions.push(session);
+    recordErrors(session, label, errors);
+    await session.send('Runtime.enable');
+    await session.send('Log.enable');
+    pages.set(label, await target.page());
+  };
+  browser.on('targetcreated', (t) => attach(t).catch(() => {}));
+  for (const t of browser.targets()) await attach(t).catch(() => {});
+
+  const app = {
+    proc,
+    dirs,
+    port,
+    browser,
+    errors,
+    stderr,
+    exited,
+    async page(label) {
+      const page = await waitFor(() => pages.get(label), { what: `the ${label} page` });
+      await waitFor(() => page.evaluate(() => document.readyState === 'complete'), {
+        what: `the ${label} page to load`,
+      });
+      return page;
+    },
+    /** Calls a host command from a page; resolves {ok, value} or {ok: false, error}. */
+    async invoke(label, command, argsObj = {}) {
+      const page = await app.page(label);
+      return page.evaluate(
+        (c, a) =>
+          window.__framework.invoke(c, a).then(
+            (value) => ({ ok: true, value }),
+            (error) => ({ ok: false, error }),
+          ),
+        command,
+        argsObj,
+      );
+    },
+    openedUrls() {
+      return existsSync(dirs.openLog)
+        ? readFileSync(dirs.openLog, 'utf8').split('\n').filter(Boolean)
+        : [];
+    },
+    async waitForExit(timeout = 10000) {
+      const timer = sleep(timeout).then(() => null);
+      return Promise.race([exited, timer]);
+    },
+    /** Ends the program and fails when either page reported an error. */
+    async close({ allowErrors = false } = {}) {
+      browser.disconnect();
+      if (proc.exitCode === null && proc.signalCode === null) {
+        proc.kill('SIGTERM');
+        const ended = await app.waitForExit(5000);
+        if (!ended) proc.kill('SIGKILL');
+      }
+      if (!keepDirs) rmSync(dirs.root, { recursive: true, force: true });
+      if (!allowErrors && errors.length)
+        throw new Error(`page errors:\n${errors.map((e) => `[${e.label}] ${e.text}`).join('\n')}`);
+    },
+  };
+  await app.page('main');
+  await app.page('toast');
+  return app;
+}
+
+/** The X11 window id and properties of a top-level window, by its exact title. */
+export async function xWindow(title) {
+  const { execFileSync } = await import('node:child_process');
+  const ids = execFileSync('xdotool', ['search', '--all', '--name', `^${title}$`], {
+    encoding: 'utf8',
+  })
+    .split('\n')
+    .filter(Boolean);
+  // Qt also names its hidden client-leader window; real windows carry size hints.
+  return ids
+    .map((id) => ({ id, props: execFileSync('xprop', ['-id', id], { encoding: 'utf8' }) }))
+    .filter((w) => w.props.includes('WM_NORMAL_HINTS'));
+}

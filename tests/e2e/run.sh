@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# The end-to-end suite: the built program in a private desktop session, driven over DevTools.
+set -euo pipefail
+build=${1:-build}
+cd "$(dirname "$0")/../.."
+export OMBRIX_BIN="$PWD/$build/ombrix"
+exec tests/session.sh --display node --test --test-concurrency="$(( $(nproc) > 4 ? 4 : $(nproc) ))" \
+    tests/e2e/scenarios/

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# usage: tests/session.sh [--display] CMD...
+# Runs CMD in a private desktop session: its own HOME and XDG folders, a private D-Bus session bus
+# with an unlocked gnome-keyring (Secret Service), and with --display an Xvfb screen with openbox.
+set -euo pipefail
+
+if [ -z "${OMBRIX_SESSION_INNER:-}" ]; then
+    display=0
+    if [ "${1:-}" = "--display" ]; then display=1; shift; fi
+    root=$(mktemp -d /tmp/ombrix-session.XXXXXX)
+    trap 'rm -rf "$root"' EXIT
+    mkdir -p "$root/home" "$root/config" "$root/data" "$root/cache" "$root/run"
+    chmod 700 "$root/run"
+    export HOME="$root/home" XDG_CONFIG_HOME="$root/config" XDG_DATA_HOME="$root/data" \
+        XDG_CACHE_HOME="$root/cache" XDG_RUNTIME_DIR="$root/run" \
+        OMBRIX_SESSION_INNER=1 OMBRIX_SESSION_DISPLAY=$display
+    set +e
+    dbus-run-session -- "$0" "$@"
+    rc=$?
+    exit $rc
+fi
+
+pids=()
+cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; }
+trap cleanup EXIT
+
+# An unlocked login keyring with an empty password, created on first use.
+eval "$(printf '' | gnome-keyring-daemon --unlock --components=secrets 2>/dev/null)" || true
+export GNOME_KEYRING_CONTROL
+
+if [ "$OMBRIX_SESSION_DISPLAY" = 1 ]; then
+    for n in $(seq 90 140); do
+        [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { num=$n; break; }
+    done
+    Xvfb ":$num" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
+    pids+=($!)
+    for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$num" ] && break; sleep 0.05; done
+    export DISPLAY=":$num"
+    openbox >/dev/null 2>&1 &
+    pids+=($!)
+    sleep 0.3
+fi
+
+set +e
+"$@"
+rc=$?
+exit $rc
