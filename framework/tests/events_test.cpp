@@ -1,0 +1,41 @@
+#include "core/event_hub.h"
+#include "core/event_service.h"
+
+#include <gtest/gtest.h>
+
+using framework::EventHub;
+using framework::EventService;
+
+TEST(EventHub, RoutesByWindowAndForgetsAReloadedPage) {
+    EventHub hub;
+    hub.listen("main", "toast:theme-changed");
+    hub.listen("toast", "toast:show");
+    EXPECT_TRUE(hub.listens("toast", "toast:show"));
+    EXPECT_FALSE(hub.listens("main", "toast:show"));
+    EXPECT_FALSE(hub.listens("toast", "toast:theme-changed"));
+
+    hub.unlisten("main", "toast:theme-changed");
+    EXPECT_FALSE(hub.listens("main", "toast:theme-changed"));
+
+    hub.dropWindow("toast");
+    EXPECT_FALSE(hub.listens("toast", "toast:show"));
+}
+
+TEST(EventHub, EventsOnlyTheHostSends) {
+    struct Row {
+        const char* event;
+        bool hostOnly;
+    };
+    for (const Row& r :
+         {Row{"toast:show", true}, Row{"main:select-message", true}, Row{"tray:open", true},
+          Row{"tray:snooze:15m", true}, Row{"window:focus-changed", true},
+          Row{"toast:style-changed", false}, Row{"toast:showing", false}, Row{"main:other", false}})
+        EXPECT_EQ(EventHub::hostOnly(r.event), r.hostOnly) << r.event;
+}
+
+TEST(EventService, EventNames) {
+    for (const char* ok : {"toast:show", "tray:snooze:15m", "a/b_c-d"})
+        EXPECT_TRUE(EventService::isValidName(ok)) << ok;
+    for (const char* bad : {"", "has space", "semi;colon", "dot.name"})
+        EXPECT_FALSE(EventService::isValidName(bad)) << bad;
+}
