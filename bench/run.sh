@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Prints the benchmark figures; nothing here passes or fails on a time.
+set -euo pipefail
+build=${1:-build}
+cd "$(dirname "$0")/.."
+export OMBRIX_BIN="$PWD/$build/ombrix"
+for b in "$build"/bench/*_bench; do
+    [ -x "$b" ] || continue
+    echo "== $(basename "$b")"
+    tests/session.sh env QT_QPA_PLATFORM=offscreen "$b"
+done
+echo "== start-up"
+tests/session.sh --display node bench/startup.mjs
