@@ -21,7 +21,7 @@ import {
   XIcon,
   type BadgeTone,
   type ButtonVariant,
-} from './index';
+} from '../../../page/ui';
 
 const tones: BadgeTone[] = ['neutral', 'primary', 'accent', 'success', 'warning', 'danger'];
 const variants: ButtonVariant[] = ['primary', 'secondary', 'ghost', 'danger'];
