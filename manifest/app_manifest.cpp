@@ -67,6 +67,11 @@ QList<Capability> capabilities() {
                          grant("core:window:allow-set-size"),
                          grant("core:window:allow-set-position"),
                          grant("core:window:allow-set-always-on-top"),
+                         grant("opener:default",
+                               {QStringLiteral("mailto:*"), QStringLiteral("tel:*"),
+                                QStringLiteral("http://*"), QStringLiteral("https://*")}),
+                         grant("opener:allow-open-path"),
+                         grant("window-state:default"),
                      }};
     return {pages};
 }

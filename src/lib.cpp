@@ -2,12 +2,16 @@
 
 #include "app_manifest.h"
 #include "commands/command_dispatcher.h"
+#include "commands/window_control.h"
 #include "setup.h"
 
 #include "core/asset_scheme.h"
 #include "core/builder.h"
 #include "core/process_args.h"
 #include "core/startup_thread.h"
+#include "services/opener/opener_service.h"
+#include "services/single_instance/single_instance_service.h"
+#include "services/window_state/window_state_service.h"
 
 #include <QApplication>
 
@@ -22,6 +26,9 @@ int run() {
     QApplication::setApplicationVersion(QString::fromLatin1(manifest::kVersion));
 
     framework::Builder builder;
+    builder.plugin(std::make_unique<framework::SingleInstanceService>(on_second_instance));
+    builder.plugin(std::make_unique<framework::OpenerService>());
+    builder.plugin(std::make_unique<framework::WindowStateService>());
     builder.invokeHandler(command_dispatcher).setup(setup_app);
 
     std::optional<framework::AppContext> context;

@@ -4,9 +4,7 @@
 
 namespace framework {
 
-Builder::Builder() {
-    services_ = coreServices();
-}
+Builder::Builder() = default;
 
 Builder& Builder::plugin(std::unique_ptr<Service> service) {
     services_.push_back(std::move(service));
@@ -24,6 +22,10 @@ Builder& Builder::setup(SetupHook hook) {
 }
 
 std::unique_ptr<Application> Builder::build(AppContext context, QString* error) {
+    // Plugins attach first, in registration order, so that the first one (the single-instance
+    // check) runs before any other service starts; the core services follow.
+    for (auto& core : coreServices())
+        services_.push_back(std::move(core));
     QList<Permission> manifests;
     for (const auto& s : services_)
         manifests += s->permissions();

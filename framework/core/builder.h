@@ -8,7 +8,8 @@
 namespace framework {
 
 // Assembles the application: plugin services in registration order, then the command handler
-// and the setup hook. The framework's own core services are always present.
+// and the setup hook. The framework's own core services are always present; they are attached
+// after the plugins.
 class Builder {
 public:
     Builder();

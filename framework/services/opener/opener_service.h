@@ -1,0 +1,35 @@
+#pragma once
+
+#include "core/service.h"
+
+#include <QUrl>
+
+#include <functional>
+
+namespace framework {
+
+// Hands URLs and the Downloads folder to the system's handlers, intercepts link clicks that ask
+// for a new browsing context, and decides where a page's new-window requests go.
+class OpenerService : public Service {
+    Q_OBJECT
+public:
+    // `open` launches the system's handler; tests pass a recorder.
+    using OpenFn = std::function<bool(const QUrl&)>;
+    explicit OpenerService(OpenFn open = {});
+
+    QString name() const override { return QStringLiteral("opener"); }
+    QList<Permission> permissions() const override;
+    void attach(Application& app) override;
+    void invoke(const Invocation& inv, const Reply& reply) override;
+
+private:
+    void openUrl(const Invocation& inv, const Reply& reply);
+    void openPath(const Invocation& inv, const Reply& reply);
+    void revealItem(const Invocation& inv, const Reply& reply);
+    bool mayOpenExternally(const QUrl& url) const;
+
+    OpenFn open_;
+    Application* app_ = nullptr;
+};
+
+} // namespace framework

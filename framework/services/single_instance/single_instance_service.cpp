@@ -1,0 +1,99 @@
+#include "single_instance_service.h"
+
+#include "hand_over.h"
+
+#include "core/application.h"
+#include "core/process_args.h"
+
+#include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLockFile>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include <unistd.h>
+
+namespace framework {
+
+namespace {
+// Far more than any command line; a peer that sends more is not a start of this program.
+constexpr qint64 kMaxMessage = 1 << 20;
+constexpr int kLockWaitMs = 10000;
+} // namespace
+
+SingleInstanceService::SingleInstanceService(Callback onSecondInstance)
+    : onSecondInstance_(std::move(onSecondInstance)) {}
+
+QString SingleInstanceService::serverName(const QString& identifier) {
+    return QStringLiteral("%1-%2").arg(identifier).arg(::getuid());
+}
+
+void SingleInstanceService::attach(Application& app) {
+    app_ = &app;
+    const QString name = serverName(app.context().config.identifier);
+
+    // Two starts at once must not both find nobody and both listen.
+    QLockFile lock(QDir(QDir::tempPath()).filePath(name + QStringLiteral(".lock")));
+    if (!lock.tryLock(kLockWaitMs))
+        qWarning("single-instance: start-up lock busy, checking without it");
+
+    const SecondStart start{ProcessArgs::current().list(), QDir::currentPath()};
+    switch (handOverTo(name, start)) {
+    case HandOver::Delivered:
+        lock.unlock();
+        std::exit(0);
+    case HandOver::NoAnswer:
+        lock.unlock();
+        std::fprintf(stderr, "another instance is running but did not answer\n");
+        std::exit(1);
+    case HandOver::NoInstance:
+        listen(name);
+        break;
+    }
+}
+
+void SingleInstanceService::listen(const QString& name) {
+    server_ = new QLocalServer(this);
+    server_->setSocketOptions(QLocalServer::UserAccessOption);
+    // Nobody answered, so a socket file left there belongs to an instance that crashed.
+    QLocalServer::removeServer(name);
+    if (!server_->listen(name)) {
+        qWarning().noquote() << "single-instance: cannot listen on" << name << ":"
+                             << server_->errorString() << "- later starts will run on their own";
+        return;
+    }
+    connect(server_, &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket* socket = server_->nextPendingConnection())
+            receive(socket);
+    });
+}
+
+void SingleInstanceService::receive(QLocalSocket* socket) {
+    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+        if (!socket->canReadLine()) {
+            if (socket->bytesAvailable() > kMaxMessage)
+                socket->abort();
+            return;
+        }
+        const std::optional<SecondStart> start = decodeSecondStart(socket->readLine(kMaxMessage));
+        if (!start) {
+            qWarning("single-instance: ignoring a malformed message from a later start");
+            socket->abort();
+            return;
+        }
+        socket->write("ok\n");
+        socket->flush();
+        socket->disconnectFromServer();
+        if (onSecondInstance_)
+            onSecondInstance_(*app_, start->args, start->cwd);
+    });
+}
+
+void SingleInstanceService::invoke(const Invocation& inv, const Reply& reply) {
+    reply.fail(QStringLiteral("command %1 not found").arg(inv.command));
+}
+
+} // namespace framework

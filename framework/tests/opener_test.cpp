@@ -1,0 +1,213 @@
+#include "reply_capture.h"
+
+#include "core/application.h"
+#include "services/opener/opener_service.h"
+#include "services/opener/url_scope.h"
+
+#include <QDBusConnection>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace framework;
+
+namespace {
+
+const QStringList kManifestScope = {"mailto:*", "tel:*", "http://*", "https://*"};
+
+// An application with only the opener, granted to "main" as the manifest grants it, whose
+// system handler records what it was given. The Downloads folder lives in a temporary home.
+class OpenerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(home_.isValid());
+        downloads_ = home_.filePath("Downloads");
+        ASSERT_TRUE(QDir().mkpath(downloads_));
+        ASSERT_TRUE(QDir().mkpath(home_.filePath("config")));
+        QFile dirs(home_.filePath("config/user-dirs.dirs"));
+        ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
+        dirs.write("XDG_DOWNLOAD_DIR=\"" + downloads_.toUtf8() + "\"\n");
+        dirs.close();
+        qputenv("XDG_CONFIG_HOME", home_.filePath("config").toUtf8());
+    }
+    void TearDown() override { qunsetenv("XDG_CONFIG_HOME"); }
+
+    std::unique_ptr<Application> makeApp(QList<PermissionGrant> grants) {
+        auto opener = std::make_unique<OpenerService>([this](const QUrl& url) {
+            opened_ << url;
+            return true;
+        });
+        QString error;
+        const auto permissions = PermissionSet::resolve(
+            {Capability{"default", {"main"}, std::move(grants)}}, opener->permissions(), &error);
+        EXPECT_TRUE(permissions) << error.toStdString();
+        AppContext context;
+        WindowConfig main;
+        main.label = "main";
+        context.config.windows = {main};
+        std::vector<std::unique_ptr<Service>> services;
+        services.push_back(std::move(opener));
+        return std::make_unique<Application>(std::move(context), std::move(services),
+                                             permissions.value_or(PermissionSet{}), nullptr,
+                                             nullptr);
+    }
+
+    std::unique_ptr<Application> manifestApp() {
+        return makeApp({{"opener:default", kManifestScope}, {"opener:allow-open-path", {}}});
+    }
+
+    std::shared_ptr<testreply::Answer> call(Application& app, const QString& command,
+                                            const QJsonObject& args) {
+        auto answer = std::make_shared<testreply::Answer>();
+        app.dispatch(Invocation{"main", command, args, {}, 1}, testreply::into(answer));
+        return answer;
+    }
+
+    QTemporaryDir home_;
+    QString downloads_;
+    QList<QUrl> opened_;
+};
+
+struct UrlCase {
+    const char* url;
+    bool allowed;
+};
+
+class OpenUrlScope : public OpenerTest, public ::testing::WithParamInterface<UrlCase> {};
+
+TEST_P(OpenUrlScope, OpensOnlyTheSchemesOfTheScope) {
+    const auto app = manifestApp();
+    const auto answer = call(*app, "opener|open_url", {{"url", GetParam().url}});
+    ASSERT_TRUE(answer->done);
+    EXPECT_EQ(answer->ok, GetParam().allowed) << answer->value.toString().toStdString();
+    EXPECT_EQ(opened_.size(), GetParam().allowed ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Urls, OpenUrlScope,
+    ::testing::Values(UrlCase{"https://example.com/a?b=c#d", true},
+                      UrlCase{"http://127.0.0.1:8080/", true},
+                      UrlCase{"HTTPS://Example.COM/Path", true},
+                      UrlCase{"mailto:someone@example.com", true}, UrlCase{"tel:+15551234", true},
+                      UrlCase{"file:///etc/passwd", false}, UrlCase{"javascript:alert(1)", false},
+                      UrlCase{"javascript:alert(1)//https://example.com", false},
+                      UrlCase{"ftp://example.com/file", false},
+                      UrlCase{"data:text/html,<b>x</b>", false}, UrlCase{"http:example.com", false},
+                      UrlCase{"relative/page.html", false}, UrlCase{"//example.com/x", false},
+                      UrlCase{"", false}));
+
+TEST_F(OpenerTest, OpensTheNormalisedUrl) {
+    const auto app = manifestApp();
+    ASSERT_TRUE(call(*app, "opener|open_url", {{"url", "HTTPS://Example.COM/a%20b"}})->ok);
+    ASSERT_EQ(opened_.size(), 1);
+    EXPECT_EQ(opened_[0].toString(QUrl::FullyEncoded), "https://example.com/a%20b");
+}
+
+TEST_F(OpenerTest, ANarrowerScopeOfTheCapabilityIsMatchedWhole) {
+    const auto app = makeApp({{"opener:default", {"https://example.com/*"}}});
+    EXPECT_TRUE(call(*app, "opener|open_url", {{"url", "https://example.com/x"}})->ok);
+    EXPECT_FALSE(call(*app, "opener|open_url", {{"url", "https://example.com.evil.test/"}})->ok);
+    EXPECT_FALSE(
+        call(*app, "opener|open_url", {{"url", "https://evil.test/https://example.com/"}})->ok);
+    EXPECT_FALSE(call(*app, "opener|open_url", {{"url", "mailto:a@example.com"}})->ok);
+    EXPECT_EQ(opened_.size(), 1);
+}
+
+TEST_F(OpenerTest, AFailingSystemHandlerFailsTheCall) {
+    std::vector<std::unique_ptr<Service>> services;
+    services.push_back(std::make_unique<OpenerService>([](const QUrl&) { return false; }));
+    QString error;
+    const auto permissions = PermissionSet::resolve(
+        {Capability{"default", {"main"}, {{"opener:default", kManifestScope}}}},
+        services.front()->permissions(), &error);
+    Application app(AppContext{}, std::move(services), *permissions, nullptr, nullptr);
+    const auto answer = call(app, "opener|open_url", {{"url", "https://example.com/"}});
+    EXPECT_FALSE(answer->ok);
+    EXPECT_EQ(answer->value.toString(), "no application could open the URL");
+}
+
+TEST_F(OpenerTest, OpensTheDownloadsFolderAndNothingElse) {
+    const QString inside = QDir(downloads_).filePath("backup.json");
+    QFile file(inside);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString sub = QDir(downloads_).filePath("sub");
+    ASSERT_TRUE(QDir().mkpath(sub));
+    const QString elsewhere = home_.filePath("elsewhere");
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    const QString escape = QDir(downloads_).filePath("escape");
+    ASSERT_TRUE(QFile::link(elsewhere, escape));
+
+    const auto app = manifestApp();
+    struct PathCase {
+        QString path;
+        bool allowed;
+    };
+    const QList<PathCase> cases = {
+        {downloads_, true},
+        {downloads_ + "/", true},
+        {inside, false},
+        {sub, false},
+        {home_.path(), false},
+        {downloads_ + "/..", false},
+        {sub + "/../../elsewhere", false},
+        {escape, false},
+        {"Downloads", false},
+        {QDir(downloads_).filePath("missing"), false},
+        {"", false},
+    };
+    for (const PathCase& c : cases) {
+        opened_.clear();
+        const auto answer = call(*app, "opener|open_path", {{"path", c.path}});
+        EXPECT_EQ(answer->ok, c.allowed) << c.path.toStdString();
+        EXPECT_EQ(opened_.size(), c.allowed ? 1 : 0) << c.path.toStdString();
+    }
+}
+
+TEST_F(OpenerTest, OpeningAPathNeedsItsOwnPermission) {
+    const auto app = makeApp({{"opener:default", kManifestScope}});
+    EXPECT_FALSE(call(*app, "opener|open_path", {{"path", downloads_}})->ok);
+    EXPECT_TRUE(opened_.isEmpty());
+}
+
+TEST_F(OpenerTest, RevealRefusesAMissingItem) {
+    const auto app = manifestApp();
+    const auto answer = call(*app, "opener|reveal_item_in_dir",
+                             {{"path", QDir(downloads_).filePath("missing.json")}});
+    ASSERT_TRUE(answer->done);
+    EXPECT_FALSE(answer->ok);
+    EXPECT_TRUE(opened_.isEmpty());
+}
+
+TEST_F(OpenerTest, RevealWithoutAFileManagerOpensTheItemsFolder) {
+    if (QDBusConnection::sessionBus().isConnected())
+        GTEST_SKIP() << "a session bus may route the call to a real file manager";
+    const QString item = QDir(downloads_).filePath("backup.json");
+    QFile file(item);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const auto app = manifestApp();
+    ASSERT_TRUE(call(*app, "opener|reveal_item_in_dir", {{"path", item}})->ok);
+    ASSERT_EQ(opened_.size(), 1);
+    EXPECT_EQ(opened_[0], QUrl::fromLocalFile(downloads_));
+}
+
+TEST_F(OpenerTest, NewWindowRequestsGoToTheSystemOnlyInsideTheScope) {
+    const auto app = manifestApp();
+    app->openExternal(QUrl("https://example.com/"));
+    app->openExternal(QUrl("mailto:a@example.com"));
+    app->openExternal(QUrl("file:///etc/passwd"));
+    app->openExternal(QUrl("ombrix://localhost/index.html"));
+    app->openExternal(QUrl("javascript:alert(1)"));
+    EXPECT_EQ(opened_, (QList<QUrl>{QUrl("https://example.com/"), QUrl("mailto:a@example.com")}));
+}
+
+TEST_F(OpenerTest, NewWindowRequestsAreDroppedWhenNoWindowMayOpenUrls) {
+    const auto app = makeApp({{"opener:allow-open-path", {}}});
+    app->openExternal(QUrl("https://example.com/"));
+    EXPECT_TRUE(opened_.isEmpty());
+}
+
+} // namespace
