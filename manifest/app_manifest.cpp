@@ -67,10 +67,13 @@ QList<Capability> capabilities() {
                          grant("core:window:allow-set-size"),
                          grant("core:window:allow-set-position"),
                          grant("core:window:allow-set-always-on-top"),
+                         grant("http:default", {QStringLiteral("http://*:*/**"),
+                                                QStringLiteral("https://*:*/**")}),
                          grant("opener:default",
                                {QStringLiteral("mailto:*"), QStringLiteral("tel:*"),
                                 QStringLiteral("http://*"), QStringLiteral("https://*")}),
                          grant("opener:allow-open-path"),
+                         grant("websocket:default"),
                          grant("window-state:default"),
                      }};
     return {pages};

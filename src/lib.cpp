@@ -9,8 +9,10 @@
 #include "core/builder.h"
 #include "core/process_args.h"
 #include "core/startup_thread.h"
+#include "services/http/http_service.h"
 #include "services/opener/opener_service.h"
 #include "services/single_instance/single_instance_service.h"
+#include "services/websocket/websocket_service.h"
 #include "services/window_state/window_state_service.h"
 
 #include <QApplication>
@@ -27,7 +29,9 @@ int run() {
 
     framework::Builder builder;
     builder.plugin(std::make_unique<framework::SingleInstanceService>(on_second_instance));
+    builder.plugin(std::make_unique<framework::HttpService>());
     builder.plugin(std::make_unique<framework::OpenerService>());
+    builder.plugin(std::make_unique<framework::WebSocketService>());
     builder.plugin(std::make_unique<framework::WindowStateService>());
     builder.invokeHandler(command_dispatcher).setup(setup_app);
 

@@ -1,0 +1,237 @@
+#include "loopback_peers.h"
+#include "reply_capture.h"
+
+#include "core/arg_reader.h"
+#include "services/websocket/websocket_service.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QWebSocket>
+#include <QWebSocketServer>
+
+#include <gtest/gtest.h>
+
+using framework::WebSocketService;
+using loopback::RawWebSocketPeer;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+struct Delivered {
+    QString window;
+    QString event;
+    QJsonObject message;
+};
+
+// An echo server that keeps how each client closed.
+class EchoServer : public QObject {
+public:
+    EchoServer() {
+        server.listen(QHostAddress::LocalHost);
+        connect(&server, &QWebSocketServer::newConnection, this, [this] {
+            QWebSocket* socket = server.nextPendingConnection();
+            connect(socket, &QWebSocket::textMessageReceived, socket,
+                    [socket](const QString& text) { socket->sendTextMessage(text); });
+            connect(socket, &QWebSocket::disconnected, this, [this, socket] {
+                closes.append({socket->closeCode(), socket->closeReason()});
+            });
+        });
+    }
+    QString url() const { return QStringLiteral("ws://127.0.0.1:%1/").arg(server.serverPort()); }
+
+    QList<std::pair<int, QString>> closes;
+    // Last, so its sockets go first: they report their end into `closes`.
+    QWebSocketServer server{QStringLiteral("echo"), QWebSocketServer::NonSecureMode};
+};
+
+class WebSocketTest : public ::testing::Test {
+protected:
+    WebSocketTest() {
+        QObject::connect(
+            &service, &WebSocketService::hostEvent,
+            [this](const QString& window, const QString& event, const QJsonValue& payload) {
+                events.append({window, event, payload.toObject()});
+            });
+    }
+
+    std::shared_ptr<testreply::Answer> call(const QString& command, const QJsonObject& args,
+                                            quint64 page = 1) {
+        auto answer = std::make_shared<testreply::Answer>();
+        service.invoke(framework::Invocation{"main", command, args, {}, page},
+                       testreply::into(answer));
+        return answer;
+    }
+    std::shared_ptr<testreply::Answer> connectTo(const QString& url, quint32 id = 1) {
+        return call("websocket|connect",
+                    {{"id", qint64(id)},
+                     {"url", url},
+                     {"headers", QJsonArray{QJsonArray{"X-Gotify-Key", "secret-token"}}}});
+    }
+    void open(const QString& url) {
+        const auto answer = connectTo(url);
+        ASSERT_TRUE(answer->wait());
+        ASSERT_TRUE(answer->ok) << answer->value.toString().toStdString();
+        ASSERT_EQ(answer->value.toInt(), 1);
+    }
+    bool waitForClose() {
+        return QTest::qWaitFor(
+            [this] { return !events.isEmpty() && events.last().message["type"] == "Close"; }, 5000);
+    }
+
+    WebSocketService service{{.handshake = 300ms, .pingInterval = 100ms, .pongTimeout = 200ms}};
+    QList<Delivered> events;
+};
+
+TEST_F(WebSocketTest, SendsThePagesHeadersWithoutOriginAndLosesNoEarlyFrame) {
+    RawWebSocketPeer peer;
+    peer.afterUpgrade = RawWebSocketPeer::frame(0x1, R"({"id":1})");
+    open(peer.url());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !events.isEmpty(); }, 5000));
+    EXPECT_EQ(events.first().window, "main");
+    EXPECT_EQ(events.first().event, "websocket:1");
+    EXPECT_EQ(events.first().message, (QJsonObject{{"type", "Text"}, {"data", R"({"id":1})"}}));
+    const QByteArray head = peer.heads.first();
+    EXPECT_TRUE(head.contains("\r\nX-Gotify-Key: secret-token\r\n")) << head.constData();
+    EXPECT_FALSE(head.contains("Origin")) << head.constData();
+}
+
+TEST_F(WebSocketTest, ARefusedHandshakeRejectsTheConnectWithItsStatus) {
+    struct Row {
+        QByteArray response;
+        QString error;
+    };
+    for (const Row& row : {
+             Row{loopback::httpResponse(401, "Unauthorized", R"({"error":"Unauthorized"})"),
+                 "WebSocket handshake refused with HTTP status 401 (Unauthorized)"},
+             Row{loopback::httpResponse(403, "Forbidden", ""),
+                 "WebSocket handshake refused with HTTP status 403 (Forbidden)"},
+             Row{loopback::httpResponse(502, "Bad Gateway", ""),
+                 "WebSocket handshake refused with HTTP status 502 (Bad Gateway)"},
+         }) {
+        RawWebSocketPeer peer;
+        peer.refusal = row.response;
+        const auto answer = connectTo(peer.url());
+        ASSERT_TRUE(answer->wait(2000));
+        EXPECT_FALSE(answer->ok);
+        EXPECT_EQ(answer->value.toString(), row.error);
+        EXPECT_FALSE(answer->value.toString().contains("secret-token"));
+    }
+    EXPECT_TRUE(events.isEmpty());
+}
+
+TEST_F(WebSocketTest, AFailedOrStalledConnectIsRejected) {
+    RawWebSocketPeer stalled;
+    stalled.stallHandshake = true;
+    const auto timedOut = connectTo(stalled.url(), 1);
+    ASSERT_TRUE(timedOut->wait(2000));
+    EXPECT_EQ(timedOut->value.toString(), "WebSocket handshake timed out");
+
+    quint16 freePort = 0;
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost);
+        freePort = probe.serverPort();
+    }
+    const auto refused = connectTo(QStringLiteral("ws://127.0.0.1:%1/stream").arg(freePort), 2);
+    ASSERT_TRUE(refused->wait(2000));
+    EXPECT_EQ(refused->value.toString(), "WebSocket connection failed: Connection refused");
+}
+
+// However the server ends the connection, the page hears one Close.
+TEST_F(WebSocketTest, EveryEndReachesThePageAsAClose) {
+    struct Row {
+        const char* name;
+        QByteArray frames;
+        bool abortAfterUpgrade;
+        QJsonValue close;
+    };
+    const QJsonValue noCode = QJsonValue::Null;
+    // Qt reports a close frame without a code as a normal close.
+    const QJsonObject normal{{"code", 1000}, {"reason", ""}};
+    for (const Row& row : {
+             Row{"1008", RawWebSocketPeer::close(1008, "bad token"), false,
+                 QJsonObject{{"code", 1008}, {"reason", "bad token"}}},
+             Row{"empty close frame", RawWebSocketPeer::frame(0x8, {}), false, normal},
+             Row{"tcp abort", {}, true, noCode},
+             Row{"no pong", {}, false, noCode},
+         }) {
+        events.clear();
+        RawWebSocketPeer peer;
+        peer.afterUpgrade = row.frames;
+        open(peer.url());
+        if (row.abortAfterUpgrade) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !peer.sockets.isEmpty(); }, 2000));
+            peer.sockets.first()->abort();
+        }
+        ASSERT_TRUE(waitForClose()) << row.name;
+        EXPECT_EQ(events.size(), 1) << row.name;
+        EXPECT_EQ(events.last().message["data"], row.close) << row.name;
+        const auto send = call("websocket|send", {{"id", 1},
+                                                  {"message", QJsonObject{
+                                                                  {"type", "Text"},
+                                                                  {"data", "x"},
+                                                              }}});
+        EXPECT_EQ(send->value.toString(), "connection 1 is not open") << row.name;
+    }
+}
+
+TEST_F(WebSocketTest, SendsReceivesAndDisconnectsWithANormalClose) {
+    EchoServer echo;
+    open(echo.url());
+    const auto sent =
+        call("websocket|send",
+             {{"id", 1}, {"message", QJsonObject{{"type", "Text"}, {"data", "hello"}}}});
+    EXPECT_TRUE(sent->ok);
+    const auto ping =
+        call("websocket|send",
+             {{"id", 1}, {"message", QJsonObject{{"type", "Ping"}, {"data", "cGluZw=="}}}});
+    EXPECT_TRUE(ping->ok);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return events.size() == 2; }, 5000));
+    // Several keep-alive pings went meanwhile; only the page's own pong reaches it.
+    QTest::qWait(300);
+    ASSERT_EQ(events.size(), 2);
+    EXPECT_EQ(events[0].message, (QJsonObject{{"type", "Text"}, {"data", "hello"}}));
+    EXPECT_EQ(events[1].message, (QJsonObject{{"type", "Pong"}, {"data", "cGluZw=="}}));
+
+    EXPECT_TRUE(call("websocket|disconnect", {{"id", 1}})->ok);
+    EXPECT_EQ(
+        events.last().message,
+        (QJsonObject{{"type", "Close"},
+                     {"data", QJsonObject{{"code", 1000}, {"reason", "Disconnected by client"}}}}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !echo.closes.isEmpty(); }, 5000));
+    EXPECT_EQ(echo.closes.first(), std::make_pair(1000, QString("Disconnected by client")));
+    EXPECT_EQ(call("websocket|disconnect", {{"id", 1}})->value.toString(),
+              "connection 1 not found");
+}
+
+TEST_F(WebSocketTest, APageThatGoesLosesItsConnectionsSilently) {
+    EchoServer echo;
+    open(echo.url());
+    const auto other =
+        call("websocket|send",
+             {{"id", 1}, {"message", QJsonObject{{"type", "Text"}, {"data", "x"}}}}, 2);
+    EXPECT_EQ(other->value.toString(), "connection 1 is not open");
+
+    service.pageGone("main", 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !echo.closes.isEmpty(); }, 5000));
+    EXPECT_EQ(echo.closes.first().first, 1001);
+    EXPECT_TRUE(events.isEmpty());
+    // The id is free again for the next page.
+    const auto again = connectTo(echo.url(), 1);
+    ASSERT_TRUE(again->wait());
+    EXPECT_TRUE(again->ok);
+}
+
+TEST_F(WebSocketTest, RefusesBadArguments) {
+    EXPECT_EQ(connectTo("http://127.0.0.1:1/stream")->value.toString(),
+              "invalid WebSocket URL: expected ws:// or wss://");
+    EXPECT_THROW(call("websocket|send",
+                      {{"id", 1}, {"message", QJsonObject{{"type", "Close"}, {"data", ""}}}}),
+                 framework::ArgumentError);
+    EXPECT_THROW(call("websocket|send",
+                      {{"id", 1}, {"message", QJsonObject{{"type", "Binary"}, {"data", "%%"}}}}),
+                 framework::ArgumentError);
+}
+
+} // namespace

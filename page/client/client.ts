@@ -1,0 +1,128 @@
+import { fetch as hostFetch, type FetchInit, type FetchResponse } from '@framework/http';
+
+import { normalizeBaseUrl } from './baseUrl';
+import { badResponseError, configError, invalidJson, networkError, statusError } from './errors';
+import { logWarn } from './log';
+import { isRecord, readMessage } from './records';
+import type { Application, Message } from './types';
+
+export type HttpFetch = (url: string, init: FetchInit) => Promise<FetchResponse>;
+
+/** The server's version record; callers read `version`. */
+export type VersionInfo = Record<string, unknown>;
+
+export interface GotifyClient {
+  readonly baseUrl: string;
+  ping(): Promise<VersionInfo>;
+  listMessages(limit?: number): Promise<Message[]>;
+  listApplications(): Promise<Application[]>;
+  deleteMessage(id: number): Promise<void>;
+}
+
+export interface ClientOptions {
+  baseUrl: string;
+  token: string;
+}
+
+const isSuccess = (status: number) => status >= 200 && status <= 299;
+
+/** 1..200, rounded down; anything that is not a number asks for one. */
+export function clampLimit(limit: number): number {
+  return Math.min(200, Math.max(1, Math.floor(limit) || 1));
+}
+
+export function createGotifyClient(
+  { baseUrl, token }: ClientOptions,
+  http: HttpFetch = hostFetch,
+): GotifyClient {
+  const base = normalizeBaseUrl(baseUrl);
+  const key = token.trim();
+  if (key === '') throw configError('Gotify client token is required.');
+
+  async function send(path: string, init: FetchInit): Promise<FetchResponse> {
+    const url = base + path;
+    let response: FetchResponse;
+    try {
+      response = await http(url, init);
+    } catch (error) {
+      logWarn('gotify', 'fetch failed:', url, error);
+      throw networkError();
+    }
+    if (!isSuccess(response.status)) {
+      const body = await response.text().catch(() => '<unreadable>');
+      logWarn('gotify', 'non-ok response:', url, response.status, body);
+      throw statusError(response.status);
+    }
+    return response;
+  }
+
+  async function getJson(path: string): Promise<{ value: unknown; status: number }> {
+    const response = await send(path, {
+      method: 'GET',
+      headers: [
+        ['X-Gotify-Key', key],
+        ['Accept', 'application/json'],
+        ['Origin', ''],
+      ],
+    });
+    try {
+      return { value: JSON.parse(await response.text()), status: response.status };
+    } catch {
+      throw badResponseError(invalidJson, response.status);
+    }
+  }
+
+  function absoluteImage(image: unknown, status: number): string {
+    if (typeof image !== 'string' || image === '') return '';
+    try {
+      return new URL(image, base + '/').href;
+    } catch {
+      throw badResponseError(
+        'Gotify returned an application image that is not a valid URL.',
+        status,
+      );
+    }
+  }
+
+  return {
+    baseUrl: base,
+
+    async ping() {
+      const { value, status } = await getJson('/version');
+      if (!isRecord(value))
+        throw badResponseError('Gotify returned an unexpected version.', status);
+      return value;
+    },
+
+    async listMessages(limit = 50) {
+      const { value, status } = await getJson(`/message?limit=${clampLimit(limit)}`);
+      const list = isRecord(value) ? (value.messages ?? []) : null;
+      if (!Array.isArray(list))
+        throw badResponseError('Gotify returned messages in an unexpected format.', status);
+      return list.flatMap((entry) => readMessage(entry, 'gotify') ?? []);
+    },
+
+    async listApplications() {
+      const { value, status } = await getJson('/application');
+      if (!Array.isArray(value))
+        throw badResponseError('Gotify returned applications in an unexpected format.', status);
+      return value.flatMap((entry): Application[] => {
+        if (!isRecord(entry)) {
+          logWarn('gotify', 'dropped an application that is not an object');
+          return [];
+        }
+        return [{ ...entry, image: absoluteImage(entry.image, status) } as Application];
+      });
+    },
+
+    async deleteMessage(id) {
+      await send(`/message/${id}`, {
+        method: 'DELETE',
+        headers: [
+          ['X-Gotify-Key', key],
+          ['Origin', ''],
+        ],
+      });
+    },
+  };
+}

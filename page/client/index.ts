@@ -1,0 +1,10 @@
+export { normalizeBaseUrl, toWebSocketUrl } from './baseUrl';
+export { clampLimit, createGotifyClient } from './client';
+export type { ClientOptions, GotifyClient, HttpFetch, VersionInfo } from './client';
+export { GotifyError } from './errors';
+export type { GotifyErrorKind } from './errors';
+export { logWarn } from './log';
+export type { LogTag } from './log';
+export { openGotifyStream, streamBackoffMs } from './stream';
+export type { GotifyStream, StreamOptions, StreamState, Timers } from './stream';
+export type { Application, Message } from './types';

@@ -1,0 +1,287 @@
+import type { Message as SocketMessage } from '@framework/websocket';
+
+import {
+  openGotifyStream,
+  type StreamConnection,
+  type StreamConnector,
+  type StreamState,
+  type Timers,
+} from './stream';
+
+class FakeConnection implements StreamConnection {
+  listener: ((message: SocketMessage) => void) | null = null;
+  disconnects = 0;
+  addListener(listener: (message: SocketMessage) => void) {
+    this.listener = listener;
+    return () => {
+      this.listener = null;
+    };
+  }
+  disconnect() {
+    this.disconnects += 1;
+    return Promise.resolve();
+  }
+  text(data: string) {
+    this.listener?.({ type: 'Text', data });
+  }
+  close(data: { code: number; reason: string } | null) {
+    this.listener?.({ type: 'Close', data });
+  }
+}
+
+interface Attempt {
+  url: string;
+  headers: Array<[string, string]>;
+  open(): FakeConnection;
+  refuse(error: string): void;
+}
+
+function fakeServer() {
+  const attempts: Attempt[] = [];
+  const connect: StreamConnector = (url, headers) =>
+    new Promise((resolve, reject) => {
+      attempts.push({
+        url,
+        headers,
+        open() {
+          const connection = new FakeConnection();
+          resolve(connection);
+          return connection;
+        },
+        refuse: reject,
+      });
+    });
+  return { attempts, connect, last: () => attempts[attempts.length - 1] };
+}
+
+function fakeTimers() {
+  const pending = new Map<number, { run: () => void; ms: number }>();
+  let next = 1;
+  const timers: Timers = {
+    setTimeout(run, ms) {
+      pending.set(next, { run, ms });
+      return next++;
+    },
+    clearTimeout(handle) {
+      pending.delete(handle as number);
+    },
+  };
+  /** Runs the one pending timer and gives its delay. */
+  function fire(): number {
+    expect(pending.size).toBe(1);
+    const [[handle, timer]] = [...pending];
+    pending.delete(handle);
+    timer.run();
+    return timer.ms;
+  }
+  return { timers, pending, fire };
+}
+
+const settle = () => new Promise((resolve) => setTimeout(resolve, 0));
+
+const frame = {
+  id: 7,
+  appid: 2,
+  title: 'Hi',
+  message: 'there',
+  priority: 4,
+  date: '2024-05-01T10:00:00+02:00',
+};
+
+function start() {
+  const server = fakeServer();
+  const clock = fakeTimers();
+  const states: Array<[StreamState, string?]> = [];
+  const messages: unknown[] = [];
+  const stream = openGotifyStream(
+    {
+      baseUrl: ' https://gotify.lan/push/ ',
+      token: ' C-token ',
+      onMessage: (m) => messages.push(m),
+      onState: (state, detail) => states.push(detail === undefined ? [state] : [state, detail]),
+    },
+    { connect: server.connect, timers: clock.timers },
+  );
+  return { server, clock, states, messages, stream };
+}
+
+beforeEach(() => {
+  vi.spyOn(console, 'warn').mockImplementation(() => undefined);
+});
+
+afterEach(() => {
+  vi.restoreAllMocks();
+});
+
+it('connects at once to the stream URL with the trimmed key and delivers messages', async () => {
+  const { server, states, messages } = start();
+  expect(server.attempts).toHaveLength(1);
+  expect(server.last()).toMatchObject({
+    url: 'wss://gotify.lan/push/stream',
+    headers: [['X-Gotify-Key', 'C-token']],
+  });
+  const connection = server.last().open();
+  await settle();
+  connection.text(JSON.stringify(frame));
+  expect(states).toEqual([['connecting'], ['open']]);
+  expect(messages).toEqual([frame]);
+});
+
+it.each([
+  ['a JSON array', '[1,2]'],
+  ['an id that is text', JSON.stringify({ ...frame, id: '7' })],
+  ['no JSON at all', 'hello'],
+])('drops %s with a warning and stays open', async (_, data) => {
+  const { server, states, messages } = start();
+  const connection = server.last().open();
+  await settle();
+  connection.text(data);
+  expect(messages).toEqual([]);
+  expect(states).toEqual([['connecting'], ['open']]);
+  expect(console.warn).toHaveBeenCalledWith(
+    '[stream]',
+    expect.stringMatching(/^dropped/),
+    ...(data === 'hello' ? [] : [expect.any(String)]),
+  );
+});
+
+describe('a refused first connect', () => {
+  it.each([
+    'WebSocket handshake refused with HTTP status 401 (Unauthorized)',
+    'WebSocket handshake refused with HTTP status 403 (Forbidden)',
+  ])('is a token rejection when the server said %s', async (error) => {
+    const { server, clock, states } = start();
+    server.last().refuse(error);
+    await settle();
+    expect(states).toEqual([
+      ['connecting'],
+      ['auth-error', `Gotify rejected the stream handshake: ${error}`],
+    ]);
+    expect(clock.pending.size).toBe(0);
+  });
+
+  it.each([
+    'WebSocket connection failed: Connection refused',
+    'WebSocket handshake refused with HTTP status 502 (Bad Gateway)',
+    'WebSocket handshake timed out',
+  ])('is retried with the back-off after %s', async (error) => {
+    const { server, clock, states } = start();
+    server.last().refuse(error);
+    await settle();
+    expect(states.at(-1)).toEqual(['closed', `stream connect failed: ${error}`]);
+    expect(clock.fire()).toBe(1000);
+    expect(server.attempts).toHaveLength(2);
+  });
+
+  it('is tried once more by reconnectNow, and rejected again', async () => {
+    const { server, states, stream } = start();
+    server.last().refuse('WebSocket handshake refused with HTTP status 401 (Unauthorized)');
+    await settle();
+    stream.reconnectNow();
+    server.last().refuse('WebSocket handshake refused with HTTP status 401 (Unauthorized)');
+    await settle();
+    expect(states.map(([s]) => s)).toEqual([
+      'connecting',
+      'auth-error',
+      'connecting',
+      'auth-error',
+    ]);
+  });
+});
+
+it('backs off 1, 2, 4, 8, 16, 30, 30 s after an open', async () => {
+  const { server, clock } = start();
+  const connection = server.last().open();
+  await settle();
+  connection.close(null);
+  const delays: number[] = [];
+  for (let i = 0; i < 7; i += 1) {
+    delays.push(clock.fire());
+    server.last().refuse('WebSocket connection failed: Connection refused');
+    await settle();
+  }
+  expect(delays).toEqual([1000, 2000, 4000, 8000, 16000, 30000, 30000]);
+});
+
+it('after a reopen the next close waits 1 s again', async () => {
+  const { server, clock } = start();
+  const first = server.last().open();
+  await settle();
+  first.close(null);
+  clock.fire();
+  server.last().refuse('WebSocket connection failed: Connection refused');
+  await settle();
+  expect(clock.fire()).toBe(2000);
+  const second = server.last().open();
+  await settle();
+  second.close(null);
+  expect(clock.fire()).toBe(1000);
+});
+
+it.each([
+  [null, 'stream closed (code 0)'],
+  [{ code: 1000, reason: '' }, 'stream closed (code 1000)'],
+  [{ code: 1001, reason: 'restart' }, 'stream closed (code 1001: restart)'],
+])('a close %j reports "%s" and retries', async (data, detail) => {
+  const { server, clock, states } = start();
+  const connection = server.last().open();
+  await settle();
+  connection.close(data);
+  expect(states.at(-1)).toEqual(['closed', detail]);
+  expect(connection.disconnects).toBe(1);
+  expect(clock.pending.size).toBe(1);
+});
+
+it('close code 1008 stops the stream until reconnectNow', async () => {
+  const { server, clock, states, stream } = start();
+  const connection = server.last().open();
+  await settle();
+  connection.close({ code: 1008, reason: 'token' });
+  expect(states.at(-1)).toEqual(['auth-error', 'Gotify rejected the client token for the stream.']);
+  expect(clock.pending.size).toBe(0);
+  stream.reconnectNow();
+  expect(server.attempts).toHaveLength(2);
+  expect(states.at(-1)).toEqual(['connecting']);
+});
+
+it('close() during a connect disconnects what then opens and reports nothing more', async () => {
+  const { server, states, messages, stream } = start();
+  stream.close();
+  const late = server.last().open();
+  await settle();
+  late.text(JSON.stringify(frame));
+  expect(late.disconnects).toBe(1);
+  expect(late.listener).toBeNull();
+  expect(states).toEqual([['connecting']]);
+  expect(messages).toEqual([]);
+});
+
+it('close() of an open stream tears it down without a report or a retry', async () => {
+  const { server, clock, states, stream } = start();
+  const connection = server.last().open();
+  await settle();
+  stream.close();
+  connection.close({ code: 1000, reason: 'Disconnected by client' });
+  expect(connection.disconnects).toBe(1);
+  expect(states).toEqual([['connecting'], ['open']]);
+  expect(clock.pending.size).toBe(0);
+});
+
+it('reconnectNow twice while connecting keeps only the newest connection', async () => {
+  const { server, states, messages, stream } = start();
+  stream.reconnectNow();
+  stream.reconnectNow();
+  const [first, second, third] = server.attempts;
+  const newest = third.open();
+  const older = first.open();
+  await settle();
+  second.refuse('WebSocket connection failed: Connection refused');
+  await settle();
+  expect(older.disconnects).toBe(1);
+  expect(newest.disconnects).toBe(0);
+  newest.text(JSON.stringify(frame));
+  older.text(JSON.stringify(frame));
+  expect(messages).toEqual([frame]);
+  expect(states.filter(([s]) => s === 'open')).toHaveLength(1);
+  expect(states.at(-1)).toEqual(['open']);
+});

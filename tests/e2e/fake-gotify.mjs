@@ -1,0 +1,226 @@
+// A fake Gotify server on loopback for the end-to-end scenarios: the REST paths, the /stream
+// WebSocket and the error answers of a real server, with handles to script failures.
+//
+//   const gotify = await startFakeGotify();
+//   gotify.pushMessage({ title: 'Hi', message: 'there', priority: 5 });
+//   gotify.setAuthFailure(401); gotify.closeStreamsWith(1008); gotify.stall(true);
+//   await gotify.stop();
+import { createServer } from 'node:http';
+import { WebSocketServer } from 'ws';
+
+// 1 x 1 transparent PNG, served for every application image.
+const PIXEL = Buffer.from(
+  'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAQAAAC1HAwCAAAAC0lEQVR42mNkYAAAAAYAAjCB0C8AAAAASUVORK5CYII=',
+  'base64',
+);
+
+const DESCRIPTIONS = {
+  400: 'Bad Request',
+  401: 'you need to provide a valid access token or user credentials to access this api',
+  403: 'you are not allowed to access this api',
+  404: 'message does not exist',
+};
+
+const STATUS_NAMES = {
+  400: 'Bad Request',
+  401: 'Unauthorized',
+  403: 'Forbidden',
+  404: 'Not Found',
+};
+
+function errorBody(status) {
+  return JSON.stringify({
+    error: STATUS_NAMES[status] ?? 'Error',
+    errorCode: status,
+    errorDescription: DESCRIPTIONS[status] ?? 'error',
+  });
+}
+
+function sendJson(res, status, value) {
+  const body = typeof value === 'string' ? value : JSON.stringify(value);
+  res.writeHead(status, {
+    'Content-Type': 'application/json',
+    'Content-Length': Buffer.byteLength(body),
+  });
+  res.end(body);
+}
+
+function defaultApplications() {
+  return [
+    {
+      id: 1,
+      token: 'AfakeAppToken01',
+      name: 'Backups',
+      description: 'Nightly backup jobs',
+      internal: false,
+      image: 'image/backups.png',
+      defaultPriority: 4,
+      lastUsed: null,
+    },
+    {
+      id: 2,
+      token: 'AfakeAppToken02',
+      name: 'Monitor',
+      description: '',
+      internal: false,
+      image: 'static/defaultapp.png',
+      defaultPriority: 0,
+      lastUsed: null,
+    },
+  ];
+}
+
+export async function startFakeGotify({ port = 0, token = 'CfakeClientTok1' } = {}) {
+  const messages = []; // newest first, as the server lists them
+  const applications = defaultApplications();
+  const requests = []; // { method, url, headers } of every request and upgrade
+  const streams = new Set();
+  const held = []; // work waiting while stalled
+  let nextId = 1;
+  let authFailure = null;
+  let stalled = false;
+
+  const keyOf = (req) =>
+    req.headers['x-gotify-key'] ?? new URL(req.url, 'http://fake').searchParams.get('token');
+  const refusal = (req) => authFailure ?? (keyOf(req) === token ? null : 401);
+
+  function handle(req, res) {
+    const url = new URL(req.url, 'http://fake');
+    const path = url.pathname;
+    if (req.method === 'GET' && (path.startsWith('/image/') || path.startsWith('/static/'))) {
+      res.writeHead(200, { 'Content-Type': 'image/png', 'Content-Length': PIXEL.length });
+      return res.end(PIXEL);
+    }
+    // The version is public on a real server; only a scripted failure refuses it.
+    const status = path === '/version' ? authFailure : refusal(req);
+    if (status) return sendJson(res, status, errorBody(status));
+    if (req.method === 'GET' && path === '/version')
+      return sendJson(res, 200, { version: '2.5.0', commit: 'fake', buildDate: '2024-01-01' });
+    if (req.method === 'GET' && path === '/application') return sendJson(res, 200, applications);
+    if (req.method === 'GET' && path === '/message') {
+      const limit = Number(url.searchParams.get('limit') ?? 100);
+      if (!Number.isInteger(limit) || limit < 1 || limit > 200)
+        return sendJson(res, 400, errorBody(400));
+      const page = messages.slice(0, limit);
+      return sendJson(res, 200, {
+        messages: page,
+        paging: { size: page.length, since: 0, limit },
+      });
+    }
+    const removal = /^\/message\/(\d+)$/.exec(path);
+    if (req.method === 'DELETE' && removal) {
+      const index = messages.findIndex((m) => m.id === Number(removal[1]));
+      if (index < 0) return sendJson(res, 404, errorBody(404));
+      messages.splice(index, 1);
+      res.writeHead(200, { 'Content-Length': 0 });
+      return res.end();
+    }
+    sendJson(
+      res,
+      404,
+      JSON.stringify({ error: 'Not Found', errorCode: 404, errorDescription: 'page not found' }),
+    );
+  }
+
+  const sockets = new WebSocketServer({ noServer: true });
+  const server = createServer((req, res) => {
+    requests.push({ method: req.method, url: req.url, headers: req.headers });
+    if (stalled) held.push(() => handle(req, res));
+    else handle(req, res);
+  });
+
+  function upgrade(req, socket, head) {
+    const refuse = (status) => {
+      socket.end(
+        `HTTP/1.1 ${status} ${STATUS_NAMES[status]}\r\nContent-Type: application/json\r\n` +
+          `Connection: close\r\n\r\n${errorBody(status)}`,
+      );
+    };
+    if (new URL(req.url, 'http://fake').pathname !== '/stream') return refuse(404);
+    // Like the real server: a browser page of another origin may not open the stream.
+    const origin = req.headers.origin;
+    if (origin && new URL(origin).host !== req.headers.host) return refuse(403);
+    const status = refusal(req);
+    if (status) return refuse(status);
+    sockets.handleUpgrade(req, socket, head, (ws) => {
+      streams.add(ws);
+      if (stalled) ws._socket.pause();
+      ws.on('close', () => streams.delete(ws));
+    });
+  }
+
+  const upgrading = new Set(); // sockets the HTTP server no longer tracks
+  server.on('upgrade', (req, socket, head) => {
+    requests.push({ method: 'UPGRADE', url: req.url, headers: req.headers });
+    upgrading.add(socket);
+    socket.on('close', () => upgrading.delete(socket));
+    if (stalled) held.push(() => upgrade(req, socket, head));
+    else upgrade(req, socket, head);
+  });
+
+  await new Promise((resolve) => server.listen(port, '127.0.0.1', resolve));
+  const url = `http://127.0.0.1:${server.address().port}`;
+
+  const everyStream = (run) => {
+    for (const ws of [...streams]) run(ws);
+  };
+
+  return {
+    url,
+    token,
+    messages,
+    applications,
+    requests,
+
+    /** Stores a message (filling in id, app and date) and sends it to every stream. */
+    pushMessage(fields = {}) {
+      const message = {
+        id: nextId++,
+        appid: applications[0]?.id ?? 1,
+        title: '',
+        message: '',
+        priority: 0,
+        date: new Date().toISOString(),
+        ...fields,
+      };
+      if (message.id >= nextId) nextId = message.id + 1;
+      messages.unshift(message);
+      const frame = JSON.stringify(message);
+      everyStream((ws) => ws.send(frame));
+      return message;
+    },
+
+    /** Sends this text frame as it is, e.g. malformed JSON. */
+    sendRaw(text) {
+      everyStream((ws) => ws.send(text));
+    },
+
+    /** Cuts every stream without a close frame. */
+    dropConnections() {
+      everyStream((ws) => ws.terminate());
+    },
+
+    closeStreamsWith(code, reason = '') {
+      everyStream((ws) => ws.close(code, reason));
+    },
+
+    /** Every request and upgrade answers this status (401, 403, ...) until set back to null. */
+    setAuthFailure(status) {
+      authFailure = status;
+    },
+
+    /** While on, nothing is answered: requests wait, streams stop reading (no pongs). */
+    stall(on) {
+      stalled = on;
+      everyStream((ws) => (on ? ws._socket.pause() : ws._socket.resume()));
+      if (!on) for (const run of held.splice(0)) run();
+    },
+
+    async stop() {
+      everyStream((ws) => ws.terminate());
+      for (const socket of upgrading) socket.destroy();
+      server.closeAllConnections();
+      await new Promise((resolve) => server.close(resolve));
+    },
+  };
+}
