@@ -28,7 +28,7 @@ TEST(EventHub, EventsOnlyTheHostSends) {
     };
     for (const Row& r :
          {Row{"toast:show", true}, Row{"main:select-message", true}, Row{"tray:open", true},
-          Row{"tray:snooze:15m", true}, Row{"window:focus-changed", true},
+          Row{"tray:snooze:15m", true}, Row{"window:focus-changed", true}, Row{"websocket:7", true},
           Row{"toast:style-changed", false}, Row{"toast:showing", false}, Row{"main:other", false}})
         EXPECT_EQ(EventHub::hostOnly(r.event), r.hostOnly) << r.event;
 }
