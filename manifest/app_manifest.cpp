@@ -73,6 +73,8 @@ QList<Capability> capabilities() {
                                {QStringLiteral("mailto:*"), QStringLiteral("tel:*"),
                                 QStringLiteral("http://*"), QStringLiteral("https://*")}),
                          grant("opener:allow-open-path"),
+                         grant("sql:default"),
+                         grant("sql:allow-execute"),
                          grant("websocket:default"),
                          grant("window-state:default"),
                      }};

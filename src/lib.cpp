@@ -12,6 +12,7 @@
 #include "services/http/http_service.h"
 #include "services/opener/opener_service.h"
 #include "services/single_instance/single_instance_service.h"
+#include "services/sql/sql_service.h"
 #include "services/websocket/websocket_service.h"
 #include "services/window_state/window_state_service.h"
 
@@ -31,6 +32,7 @@ int run() {
     builder.plugin(std::make_unique<framework::SingleInstanceService>(on_second_instance));
     builder.plugin(std::make_unique<framework::HttpService>());
     builder.plugin(std::make_unique<framework::OpenerService>());
+    builder.plugin(std::make_unique<framework::SqlService>());
     builder.plugin(std::make_unique<framework::WebSocketService>());
     builder.plugin(std::make_unique<framework::WindowStateService>());
     builder.invokeHandler(command_dispatcher).setup(setup_app);

@@ -1,0 +1,31 @@
+// SQLite databases through the host's SQL service. Values bind to $1, $2, ... by position.
+import { invoke } from './core';
+
+export type SqlValue = string | number | boolean | null;
+
+export interface QueryResult {
+  rowsAffected: number;
+  lastInsertId: number;
+}
+
+export class Database {
+  private constructor(readonly path: string) {}
+
+  /** Opens (creating it if missing) a database named "sqlite:<file name>". */
+  static async load(path: string): Promise<Database> {
+    return new Database(await invoke<string>('sql|load', { db: path }));
+  }
+
+  execute(query: string, values: SqlValue[] = []): Promise<QueryResult> {
+    return invoke<QueryResult>('sql|execute', { db: this.path, query, values });
+  }
+
+  /** Rows keyed by column name or alias; read-only statements only. */
+  select<T>(query: string, values: SqlValue[] = []): Promise<T[]> {
+    return invoke<T[]>('sql|select', { db: this.path, query, values });
+  }
+
+  close(): Promise<boolean> {
+    return invoke<boolean>('sql|close', { db: this.path });
+  }
+}

@@ -1,0 +1,127 @@
+#include "sql_database.h"
+
+#include "sql_values.h"
+
+#include <QDir>
+#include <QJsonObject>
+
+#include <sqlite3.h>
+
+namespace framework::sql {
+
+namespace {
+
+int refuseAttach(void*, int action, const char*, const char*, const char*, const char*) {
+    return action == SQLITE_ATTACH || action == SQLITE_DETACH ? SQLITE_DENY : SQLITE_OK;
+}
+
+QString errorOf(sqlite3* db) {
+    return QString::fromUtf8(sqlite3_errmsg(db));
+}
+
+using StatementPtr = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
+
+// Exactly one statement per call: a second one would run unseen or not at all.
+StatementPtr prepare(sqlite3* db, const QString& query, QString* error) {
+    const QByteArray text = query.toUtf8();
+    sqlite3_stmt* raw = nullptr;
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &raw, &tail) != SQLITE_OK) {
+        *error = errorOf(db);
+        return {nullptr, &sqlite3_finalize};
+    }
+    StatementPtr stmt(raw, &sqlite3_finalize);
+    if (!stmt) {
+        *error = QStringLiteral("the query holds no statement");
+        return stmt;
+    }
+    sqlite3_stmt* next = nullptr;
+    const int rest = sqlite3_prepare_v2(db, tail, -1, &next, nullptr);
+    sqlite3_finalize(next);
+    if (rest != SQLITE_OK || next) {
+        *error = QStringLiteral("the query holds more than one statement");
+        return {nullptr, &sqlite3_finalize};
+    }
+    return stmt;
+}
+
+StatementPtr prepareBound(sqlite3* db, const QString& query, const QJsonArray& values,
+                          QString* error) {
+    StatementPtr stmt = prepare(db, query, error);
+    if (!stmt)
+        return stmt;
+    if (auto bindError = bindValues(stmt.get(), values)) {
+        *error = *bindError;
+        return {nullptr, &sqlite3_finalize};
+    }
+    return stmt;
+}
+
+} // namespace
+
+std::unique_ptr<Database> Database::open(const QString& path, QString* error) {
+    Q_ASSERT(QDir::isAbsolutePath(path)); // never read as a "file:" URI
+    sqlite3* raw = nullptr;
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &raw, flags, nullptr);
+    std::unique_ptr<Database> db(new Database(raw));
+    if (rc != SQLITE_OK) {
+        *error = raw ? errorOf(raw) : QString::fromUtf8(sqlite3_errstr(rc));
+        return nullptr;
+    }
+    sqlite3_db_config(raw, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    sqlite3_set_authorizer(raw, &refuseAttach, nullptr);
+    if (sqlite3_exec(raw, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        *error = errorOf(raw);
+        return nullptr;
+    }
+    return db;
+}
+
+Database::~Database() {
+    sqlite3_close_v2(db_);
+}
+
+Result Database::execute(const QString& query, const QJsonArray& values) {
+    QString error;
+    const StatementPtr stmt = prepareBound(db_, query, values, &error);
+    if (!stmt)
+        return Result::failure(error);
+    const sqlite3_int64 before = sqlite3_total_changes64(db_);
+    int rc;
+    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE)
+        return Result::failure(errorOf(db_));
+    // sqlite3_changes64 keeps the count of the last changing statement; a statement that
+    // changed nothing (DDL, a DELETE that matched no row) must report 0.
+    const qint64 affected =
+        sqlite3_total_changes64(db_) == before ? 0 : qint64(sqlite3_changes64(db_));
+    const Result lastId =
+        exactInteger(sqlite3_last_insert_rowid(db_), QStringLiteral("the last insert id"));
+    if (lastId.failed())
+        return lastId;
+    return Result::success(QJsonObject{{"rowsAffected", affected}, {"lastInsertId", lastId.value}});
+}
+
+Result Database::select(const QString& query, const QJsonArray& values) {
+    QString error;
+    const StatementPtr stmt = prepareBound(db_, query, values, &error);
+    if (!stmt)
+        return Result::failure(error);
+    if (!sqlite3_stmt_readonly(stmt.get()))
+        return Result::failure(QStringLiteral("select runs read-only statements; use execute"));
+    QJsonArray rows;
+    int rc;
+    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+        Result row = rowObject(stmt.get());
+        if (row.failed())
+            return row;
+        rows.append(row.value);
+    }
+    if (rc != SQLITE_DONE)
+        return Result::failure(errorOf(db_));
+    return Result::success(rows);
+}
+
+} // namespace framework::sql
