@@ -75,10 +75,17 @@ QList<Capability> capabilities() {
                          grant("opener:allow-open-path"),
                          grant("sql:default"),
                          grant("sql:allow-execute"),
+                         grant("store:default"),
                          grant("websocket:default"),
                          grant("window-state:default"),
                      }};
-    return {pages};
+    // The client token stays with the window that talks to the server.
+    Capability mainOnly{QStringLiteral("main-only"),
+                        {QStringLiteral("main")},
+                        {
+                            grant("credentials:default"),
+                        }};
+    return {pages, mainOnly};
 }
 
 } // namespace manifest

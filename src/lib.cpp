@@ -9,10 +9,12 @@
 #include "core/builder.h"
 #include "core/process_args.h"
 #include "core/startup_thread.h"
+#include "services/credentials/credential_service.h"
 #include "services/http/http_service.h"
 #include "services/opener/opener_service.h"
 #include "services/single_instance/single_instance_service.h"
 #include "services/sql/sql_service.h"
+#include "services/store/store_service.h"
 #include "services/websocket/websocket_service.h"
 #include "services/window_state/window_state_service.h"
 
@@ -33,6 +35,8 @@ int run() {
     builder.plugin(std::make_unique<framework::HttpService>());
     builder.plugin(std::make_unique<framework::OpenerService>());
     builder.plugin(std::make_unique<framework::SqlService>());
+    builder.plugin(std::make_unique<framework::StoreService>());
+    builder.plugin(std::make_unique<framework::CredentialService>());
     builder.plugin(std::make_unique<framework::WebSocketService>());
     builder.plugin(std::make_unique<framework::WindowStateService>());
     builder.invokeHandler(command_dispatcher).setup(setup_app);
