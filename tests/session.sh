@@ -24,9 +24,19 @@ pids=()
 cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; }
 trap cleanup EXIT
 
-# An unlocked login keyring with an empty password, created on first use.
-eval "$(printf '' | gnome-keyring-daemon --unlock --components=secrets 2>/dev/null)" || true
-export GNOME_KEYRING_CONTROL
+# An unlocked login keyring with an empty password, given as an empty line (with no line at all
+# the daemon creates no login keyring). It owns its bus name a moment after it forks.
+printf '\n' | gnome-keyring-daemon --unlock --components=secrets --daemonize >/dev/null || {
+    echo "session: gnome-keyring-daemon did not start" >&2
+    exit 1
+}
+for try in $(seq 100); do
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+        org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null |
+        grep -q "boolean true" && break
+    [ "$try" -lt 100 ] || { echo "session: no Secret Service on the session bus" >&2; exit 1; }
+    sleep 0.05
+done
 
 if [ "$OMBRIX_SESSION_DISPLAY" = 1 ]; then
     for n in $(seq 90 140); do

@@ -43,7 +43,7 @@ TEST(CredentialService, StorageThatDoesNotAnswerFailsTheCallInTime) {
     }
 }
 
-// Against the session's real Secret Service (tests/keyring-session.sh provides one).
+// Against the session's real Secret Service (tests/session.sh provides one).
 class KeyringTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -51,7 +51,7 @@ protected:
         if (!bus.isConnected() ||
             !bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.secrets")))
             GTEST_SKIP() << "no Secret Service on the session bus; run the tests under "
-                            "tests/keyring-session.sh";
+                            "tests/session.sh";
     }
 
     void TearDown() override {
