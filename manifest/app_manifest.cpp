@@ -69,6 +69,7 @@ QList<Capability> capabilities() {
                          grant("core:window:allow-set-always-on-top"),
                          grant("http:default", {QStringLiteral("http://*:*/**"),
                                                 QStringLiteral("https://*:*/**")}),
+                         grant("notification:default"),
                          grant("opener:default",
                                {QStringLiteral("mailto:*"), QStringLiteral("tel:*"),
                                 QStringLiteral("http://*"), QStringLiteral("https://*")}),

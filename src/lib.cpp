@@ -11,6 +11,7 @@
 #include "core/startup_thread.h"
 #include "services/credentials/credential_service.h"
 #include "services/http/http_service.h"
+#include "services/notification/notification_service.h"
 #include "services/opener/opener_service.h"
 #include "services/single_instance/single_instance_service.h"
 #include "services/sql/sql_service.h"
@@ -33,6 +34,7 @@ int run() {
     framework::Builder builder;
     builder.plugin(std::make_unique<framework::SingleInstanceService>(on_second_instance));
     builder.plugin(std::make_unique<framework::HttpService>());
+    builder.plugin(std::make_unique<framework::NotificationService>());
     builder.plugin(std::make_unique<framework::OpenerService>());
     builder.plugin(std::make_unique<framework::SqlService>());
     builder.plugin(std::make_unique<framework::StoreService>());

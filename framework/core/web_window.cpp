@@ -6,6 +6,7 @@
 #include "taskbar_hint.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QWebChannel>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
@@ -55,6 +56,7 @@ WebWindow::WebWindow(Application& app, const WindowConfig& config, QWebEnginePro
         [this](QWebEngineNewWindowRequest& request) { app_.openExternal(request.requestedUrl()); });
     connect(page, &QWebEnginePage::loadStarted, this, &WebWindow::resetPage);
     connect(page, &QWebEnginePage::renderProcessTerminated, this, &WebWindow::resetPage);
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this] { updateFocus(); });
     applyConfig();
 }
 
@@ -111,14 +113,9 @@ void WebWindow::closeEvent(QCloseEvent* event) {
 bool WebWindow::event(QEvent* event) {
     switch (event->type()) {
     case QEvent::WindowActivate:
-        reportFocus(true);
-        break;
     case QEvent::WindowDeactivate:
-        reportFocus(false);
-        break;
     case QEvent::WindowStateChange:
-        if (isMinimized())
-            reportFocus(false);
+        updateFocus();
         break;
     default:
         break;
@@ -130,11 +127,20 @@ void WebWindow::showEvent(QShowEvent* event) {
     if (config_.skipTaskbar)
         markSkipTaskbar(this);
     QWebEngineView::showEvent(event);
+    updateFocus();
 }
 
 void WebWindow::hideEvent(QHideEvent* event) {
     reportFocus(false);
     QWebEngineView::hideEvent(event);
+}
+
+// Read from the platform window, not from the widget's activation: widgets are deactivated on
+// minimise while the platform window stays the focus window, and are then not activated again
+// when it is restored or raised.
+void WebWindow::updateFocus() {
+    const QWindow* handle = windowHandle();
+    reportFocus(isVisible() && !isMinimized() && handle && handle->isActive());
 }
 
 void WebWindow::reportFocus(bool focused) {

@@ -46,6 +46,7 @@ protected:
 private:
     friend Application& applicationOf(const WebWindow& window);
     void applyConfig();
+    void updateFocus();
     void reportFocus(bool focused);
     void resetPage();
 

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "core/service.h"
+#include "notification_permission.h"
+#include "permission_prompt.h"
+
+#include <QDBusConnection>
+
+#include <optional>
+#include <vector>
+
+namespace framework {
+
+class DesktopNotifier;
+
+// Desktop notifications for pages: the permission state, the request, and plain notifications
+// (title and body) through the desktop's notification daemon. Notifications may be shown while a
+// daemon owns the bus name and the user has not refused them.
+class NotificationService : public Service {
+    Q_OBJECT
+public:
+    explicit NotificationService(QDBusConnection bus = QDBusConnection::sessionBus());
+
+    QString name() const override { return QStringLiteral("notification"); }
+    QList<Permission> permissions() const override;
+    void attach(Application& app) override;
+    void invoke(const Invocation& inv, const Reply& reply) override;
+
+    // The daemon client, shared with the program's own notification commands.
+    DesktopNotifier& notifier() const { return *notifier_; }
+    void setPrompt(PermissionPrompt prompt) { prompt_ = std::move(prompt); }
+
+    static QString permissionFile();
+
+private:
+    void answerGranted(const Reply& reply);
+    void requestPermission(const QString& window, const Reply& reply);
+    void askUser(const QString& window, const Reply& reply);
+    void notify(const Invocation& inv, const Reply& reply);
+
+    Application* app_ = nullptr;
+    DesktopNotifier* notifier_;
+    std::optional<NotificationPermission> permission_;
+    PermissionPrompt prompt_ = askNotificationPermission;
+    std::vector<Reply> waitingForUser_;
+};
+
+} // namespace framework

@@ -1,0 +1,190 @@
+#include "commands/window_control.h"
+#include "test_app.h"
+#include "tests/private_bus.h"
+
+#include "core/bridge.h"
+
+#include <QJsonDocument>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using framework::Application;
+using framework::WebWindow;
+
+// What one window's page was sent over its bridge.
+struct Received {
+    QStringList events;
+    QList<QJsonValue> payloads;
+
+    QList<QJsonValue> of(const QString& event) const {
+        QList<QJsonValue> out;
+        for (qsizetype i = 0; i < events.size(); ++i)
+            if (events[i] == event)
+                out << payloads[i];
+        return out;
+    }
+};
+
+std::shared_ptr<Received> record(WebWindow* window) {
+    auto received = std::make_shared<Received>();
+    QObject::connect(
+        window->bridge(), &framework::Bridge::event, window,
+        [received](const QString& name, const QString& payloadJson) {
+            received->events << name;
+            received->payloads
+                << QJsonDocument::fromJson("[" + payloadJson.toUtf8() + "]").array().at(0);
+        });
+    return received;
+}
+
+QJsonValue answerOf(Application& app, const QString& command, const QJsonObject& args = {}) {
+    const auto answer = testapp::call(app, command, args);
+    EXPECT_TRUE(answer->done) << command.toStdString() << " answers at once";
+    return answer->ok ? answer->value : QJsonValue("failed: " + answer->value.toString());
+}
+
+const QJsonObject kPayload{{"id", 7},
+                           {"appId", 3},
+                           {"appName", "App"},
+                           {"title", "T"},
+                           {"body", "B"},
+                           {"priority", 5},
+                           {"date", "2024-05-01T10:00:00Z"},
+                           {"isMarkdown", false},
+                           {"color", "red"}};
+
+class Windows : public ::testing::Test {
+protected:
+    int run(const std::function<bool(Application&)>& body,
+            QList<framework::WindowConfig> windows = manifest::windows()) {
+        return testapp::runWithWindows(bus.connection(), std::move(windows), body);
+    }
+
+    testbus::PrivateBus bus;
+};
+
+TEST_F(Windows, ShowToastNeedsTheToastPageListeningAndSendsItTheTenKeys) {
+    const int code = run([](Application& app) {
+        WebWindow* toast = app.window("toast");
+        const auto toastGot = record(toast);
+        const auto mainGot = record(app.window("main"));
+
+        // Nobody would hear the event: fail, so the page takes its native path.
+        EXPECT_EQ(answerOf(app, "show_toast", {{"payload", kPayload}}),
+                  QJsonValue("failed: toast window not ready"));
+        EXPECT_FALSE(toast->isVisible());
+
+        app.events().listen("toast", "toast:show");
+        app.events().listen("main", "toast:show");
+        EXPECT_EQ(answerOf(app, "show_toast", {{"payload", QJsonArray{1, 2}}}).toString().left(28),
+                  "failed: invalid args `payloa");
+        EXPECT_FALSE(toast->isVisible());
+
+        EXPECT_EQ(answerOf(app, "show_toast", {{"payload", kPayload}}), QJsonValue());
+        EXPECT_TRUE(toast->isVisible());
+        EXPECT_TRUE(toast->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        const QList<QJsonValue> shown = toastGot->of("toast:show");
+        EXPECT_EQ(shown.size(), 1);
+        QJsonObject expected = kPayload;
+        expected.remove("color");
+        expected.insert("appImage", QJsonValue::Null);
+        expected.insert("mediaUrl", QJsonValue::Null);
+        EXPECT_EQ(shown.value(0).toObject(), expected);
+        EXPECT_TRUE(mainGot->events.isEmpty());
+
+        EXPECT_EQ(answerOf(app, "dismiss_toast"), QJsonValue());
+        EXPECT_FALSE(toast->isVisible());
+        return true;
+    });
+    EXPECT_EQ(code, testapp::kEndedByTest);
+}
+
+TEST_F(Windows, WithoutAToastWindowShowFailsAndDismissSucceeds) {
+    QList<framework::WindowConfig> onlyMain = manifest::windows();
+    onlyMain.removeLast();
+    ASSERT_EQ(onlyMain.size(), 1);
+    const int code = run(
+        [](Application& app) {
+            EXPECT_EQ(answerOf(app, "show_toast", {{"payload", kPayload}}),
+                      QJsonValue("failed: toast window missing"));
+            EXPECT_EQ(answerOf(app, "dismiss_toast"), QJsonValue());
+            EXPECT_EQ(answerOf(app, "open_main_with_message", {{"messageId", 1}}), QJsonValue());
+            return true;
+        },
+        onlyMain);
+    EXPECT_EQ(code, testapp::kEndedByTest);
+}
+
+TEST_F(Windows, OpenMainWithMessageRaisesTheHiddenMinimisedMainWindow) {
+    const int code = run([](Application& app) {
+        WebWindow* main = app.window("main");
+        WebWindow* toast = app.window("toast");
+        main->showMinimized();
+        main->hide();
+        toast->show();
+        for (const char* label : {"main", "toast"})
+            app.events().listen(label, "main:select-message");
+        const auto mainGot = record(main);
+        const auto toastGot = record(toast);
+
+        EXPECT_EQ(answerOf(app, "open_main_with_message", {{"messageId", qint64(1) << 60}}),
+                  QJsonValue());
+        EXPECT_TRUE(main->isVisible());
+        EXPECT_FALSE(main->isMinimized());
+        EXPECT_EQ(mainGot->of("main:select-message"), QList<QJsonValue>{qint64(1) << 60});
+        EXPECT_FALSE(toast->isVisible());
+        EXPECT_TRUE(toastGot->events.isEmpty());
+        return true;
+    });
+    EXPECT_EQ(code, testapp::kEndedByTest);
+}
+
+TEST_F(Windows, ClosingTheMainWindowHidesItAndASecondStartRaisesIt) {
+    const int code = run([](Application& app) {
+        WebWindow* main = app.window("main");
+        EXPECT_FALSE(main->close());
+        EXPECT_TRUE(main->isHidden());
+        EXPECT_EQ(app.window("main"), main);
+
+        main->showMinimized();
+        main->hide();
+        on_second_instance(app, {"ombrix", "--anything"}, "/");
+        EXPECT_TRUE(main->isVisible());
+        EXPECT_FALSE(main->isMinimized());
+        return true;
+    });
+    EXPECT_EQ(code, testapp::kEndedByTest);
+}
+
+TEST_F(Windows, QuitAppEndsTheRunWithZero) {
+    const int code = run([](Application& app) {
+        EXPECT_EQ(answerOf(app, "quit_app"), QJsonValue());
+        return false;
+    });
+    EXPECT_EQ(code, 0);
+}
+
+// The main page learns that it lost the user's attention (minimised, hidden to the tray) and
+// that it has it again once restored while still the active window.
+TEST_F(Windows, TheMainPageHearsFocusLostAndRegained) {
+    const int code = run([](Application& app) {
+        WebWindow* main = app.window("main");
+        app.events().listen("main", "window:focus-changed");
+        EXPECT_TRUE(QTest::qWaitFor([main] { return main->hasFocus(); }, 5000));
+        const auto got = record(main);
+        const auto heard = [got] { return got->of("window:focus-changed"); };
+
+        main->showMinimized();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return heard().size() == 1; }, 5000));
+        show_main_window(app);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return heard().size() == 2; }, 5000));
+        main->hide();
+        EXPECT_EQ(heard(), (QList<QJsonValue>{false, true, false}));
+        return true;
+    });
+    EXPECT_EQ(code, testapp::kEndedByTest);
+}
+
+} // namespace
