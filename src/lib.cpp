@@ -28,7 +28,6 @@ int run() {
     framework::ProcessArgs args = framework::ProcessArgs::current();
     QApplication qapp(args.argc(), args.argv());
     QApplication::setApplicationName(QString::fromLatin1(manifest::kIdentifier));
-    QApplication::setApplicationDisplayName(QString::fromLatin1(manifest::kProductName));
     QApplication::setApplicationVersion(QString::fromLatin1(manifest::kVersion));
 
     framework::Builder builder;

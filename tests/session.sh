@@ -39,16 +39,16 @@ for try in $(seq 100); do
 done
 
 if [ "$OMBRIX_SESSION_DISPLAY" = 1 ]; then
-    for n in $(seq 90 140); do
-        [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { num=$n; break; }
-    done
-    Xvfb ":$num" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
+    # Xvfb picks a free display itself and writes its number, so sessions can run side by side.
+    fifo="$XDG_RUNTIME_DIR/display"
+    mkfifo "$fifo"
+    Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
     pids+=($!)
-    for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$num" ] && break; sleep 0.05; done
+    read -r num <"$fifo"
     export DISPLAY=":$num"
     openbox >/dev/null 2>&1 &
     pids+=($!)
-    sleep 0.3
+    for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.05; done
 fi
 
 set +e

@@ -58,7 +58,8 @@ inline int runWithWindows(const QDBusConnection& bus, QList<framework::WindowCon
                 Qt::SingleShotConnection);
         }
         const QString error = setup_app(app);
-        QTest::qWaitFor([loading] { return *loading == 0; }, 20000);
+        if (!QTest::qWaitFor([loading] { return *loading == 0; }, 20000))
+            return QStringLiteral("the pages did not load");
         if (body(app))
             app.exit(kEndedByTest);
         QTimer::singleShot(20000, &app, [&app] { app.exit(-1); }); // never hang the suite

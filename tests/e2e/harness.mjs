@@ -167,6 +167,10 @@ export async function launchApp({ dirs = makeDirs(), args = [], env = {}, keepDi
         argsObj,
       );
     },
+    /** This instance's X11 windows with the given title. */
+    xWindow(title) {
+      return xWindow(title, proc.pid);
+    },
     openedUrls() {
       return existsSync(dirs.openLog)
         ? readFileSync(dirs.openLog, 'utf8').split('\n').filter(Boolean)
@@ -194,14 +198,20 @@ export async function launchApp({ dirs = makeDirs(), args = [], env = {}, keepDi
   return app;
 }
 
-/** The X11 window id and properties of a top-level window, by its exact title. */
-export async function xWindow(title) {
+/** The X11 windows of one program instance with an exact title, with their properties. */
+export async function xWindow(title, pid) {
   const { execFileSync } = await import('node:child_process');
-  const ids = execFileSync('xdotool', ['search', '--all', '--name', `^${title}$`], {
-    encoding: 'utf8',
-  })
-    .split('\n')
-    .filter(Boolean);
+  const byPid = pid === undefined ? [] : ['--pid', String(pid)];
+  let ids = [];
+  try {
+    ids = execFileSync('xdotool', ['search', '--all', ...byPid, '--name', `^${title}$`], {
+      encoding: 'utf8',
+    })
+      .split('\n')
+      .filter(Boolean);
+  } catch {
+    // xdotool exits 1 when nothing matches.
+  }
   // Qt also names its hidden client-leader window; real windows carry size hints.
   return ids
     .map((id) => ({ id, props: execFileSync('xprop', ['-id', id], { encoding: 'utf8' }) }))

@@ -9,6 +9,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QStandardPaths>
 
 #include <cstdio>
 #include <cstdlib>
@@ -27,7 +28,9 @@ SingleInstanceService::SingleInstanceService(Callback onSecondInstance)
     : onSecondInstance_(std::move(onSecondInstance)) {}
 
 QString SingleInstanceService::serverName(const QString& identifier) {
-    return QStringLiteral("%1-%2").arg(identifier).arg(::getuid());
+    // The user's runtime folder belongs to one login session, so one instance per session.
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    return QDir(runtime).filePath(QStringLiteral("%1-%2.sock").arg(identifier).arg(::getuid()));
 }
 
 void SingleInstanceService::attach(Application& app) {
@@ -35,7 +38,7 @@ void SingleInstanceService::attach(Application& app) {
     const QString name = serverName(app.context().config.identifier);
 
     // Two starts at once must not both find nobody and both listen.
-    QLockFile lock(QDir(QDir::tempPath()).filePath(name + QStringLiteral(".lock")));
+    QLockFile lock(name + QStringLiteral(".lock"));
     if (!lock.tryLock(kLockWaitMs))
         qWarning("single-instance: start-up lock busy, checking without it");
 

@@ -76,7 +76,7 @@ describe('own commands and window control', () => {
 
     assert.equal(await state(app, 'toast', 'is_visible'), true);
     assert.equal(await state(app, 'toast', 'is_always_on_top'), true);
-    const [x] = await xWindow('Ombrix notification');
+    const [x] = await app.xWindow('Ombrix notification');
     assert.match(x.props, /_NET_WM_STATE_ABOVE/);
     await sleep(300);
     assert.equal(await state(app, 'toast', 'is_focused'), false);
@@ -95,7 +95,7 @@ describe('own commands and window control', () => {
     await hear(main, 'window:focus-changed');
     assert.equal((await app.invoke('main', 'show_toast', { payload })).ok, true);
 
-    const [x] = await xWindow('Ombrix');
+    const [x] = await app.xWindow('Ombrix');
     xdotool('windowminimize', '--sync', x.id);
     await waitFor(() => state(app, 'main', 'is_minimized'), { what: 'the main window minimised' });
     assert.equal((await app.invoke('main', 'window|hide')).ok, true);
@@ -120,7 +120,7 @@ describe('own commands and window control', () => {
   it('hides the main window on close and raises it on a second start', async () => {
     const main = await app.page('main');
     await hear(main, 'window:focus-changed');
-    const [x] = await xWindow('Ombrix');
+    const [x] = await app.xWindow('Ombrix');
     xdotool('windowactivate', '--sync', x.id);
     xdotool('key', 'alt+F4');
     await waitFor(async () => !(await state(app, 'main', 'is_visible')), {

@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { createServer } from 'node:http';
 import { after, before, describe, it } from 'node:test';
-import { launchApp, runToExit, waitFor, xWindow, sleep } from '../harness.mjs';
+import { launchApp, runToExit, waitFor, sleep, xWindow } from '../harness.mjs';
 
 describe('start-up, windows and page policy', () => {
   let app;
@@ -30,7 +30,7 @@ describe('start-up, windows and page policy', () => {
       height: 200,
     });
 
-    const [main] = await xWindow('Ombrix');
+    const [main] = await app.xWindow('Ombrix');
     assert.match(main.props, /program specified minimum size: 720 by 480/);
   });
 
@@ -38,7 +38,7 @@ describe('start-up, windows and page policy', () => {
     assert.equal((await app.invoke('main', 'window|show', { label: 'toast' })).ok, true);
     const props = await waitFor(
       async () => {
-        const [toast] = await xWindow('Ombrix notification');
+        const [toast] = await app.xWindow('Ombrix notification');
         return toast && /_NET_WM_STATE_SKIP_TASKBAR/.test(toast.props) ? toast.props : null;
       },
       { what: 'the toast window state' },
