@@ -5,7 +5,9 @@ set -euo pipefail
 build=${1:-build}
 cd "$(dirname "$0")/../.."
 export OMBRIX_BIN="$PWD/$build/ombrix"
-npx vite build --logLevel error --config tests/e2e/kit/vite.config.ts
+for probe in kit gotify; do
+    PROBE=$probe npx vite build --logLevel error --config tests/e2e/probe/vite.config.ts
+done
 
 out=tests/e2e/out/logs
 rm -rf "$out" && mkdir -p "$out"

@@ -6,7 +6,7 @@ import { fileURLToPath } from 'node:url';
 import { launchApp, sleep } from '../harness.mjs';
 
 const out = join(dirname(fileURLToPath(import.meta.url)), '../out');
-const kitScript = join(out, 'kit/kit.js');
+const kitScript = join(out, 'probes/kit/kit.js');
 
 describe('UI kit in the real engine', () => {
   let app;
