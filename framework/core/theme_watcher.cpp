@@ -24,9 +24,8 @@ QVariant unwrap(QVariant v) {
 }
 } // namespace
 
-ThemeWatcher::ThemeWatcher(QObject* parent)
+ThemeWatcher::ThemeWatcher(QObject* parent, QDBusConnection bus)
     : QObject(parent) {
-    QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
         answered_ = true;
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDBusConnection>
 #include <QDBusVariant>
 #include <QObject>
 #include <QString>
@@ -11,7 +12,7 @@ namespace framework {
 class ThemeWatcher : public QObject {
     Q_OBJECT
 public:
-    explicit ThemeWatcher(QObject* parent);
+    explicit ThemeWatcher(QObject* parent, QDBusConnection bus = QDBusConnection::sessionBus());
 
     QString theme() const { return theme_; }
     bool answered() const { return answered_; }

@@ -57,6 +57,8 @@ public:
 
     bool connected() const { return connection_ && connection_->isConnected(); }
     QDBusConnection connection() const { return *connection_; }
+    // For a helper process of the test's own (DBUS_SESSION_BUS_ADDRESS).
+    QString address() const { return address_; }
 
     // The mock daemon with the given capabilities ("" keeps the template's, which include
     // body-markup). Returns once it owns org.freedesktop.Notifications.
@@ -117,7 +119,6 @@ public:
         return out;
     }
 
-private:
     static void stop(QProcess& process) {
         if (process.state() == QProcess::NotRunning)
             return;
@@ -127,6 +128,7 @@ private:
         process.waitForFinished();
     }
 
+private:
     QTemporaryDir dir_;
     QProcess daemon_;
     QProcess mock_;
