@@ -13,24 +13,35 @@
 #include <QWebEngineProfile>
 #include <QWindow>
 
+#include <functional>
+
 namespace framework {
 
 namespace {
 
-// Keeps the main frame on the application's origin.
+// Keeps the main frame on the application's origin. A refused navigation still reports a load
+// that starts and fails while the running document stays, so only an accepted one means a new
+// document.
 class AppPage : public QWebEnginePage {
 public:
-    AppPage(WebWindow& window, QWebEngineProfile* profile)
+    AppPage(WebWindow& window, QWebEngineProfile* profile, std::function<void()> newDocument)
         : QWebEnginePage(profile, &window)
-        , window_(window) {}
+        , window_(window)
+        , newDocument_(std::move(newDocument)) {}
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override {
-        return !isMainFrame || window_.isAppOrigin(url);
+        if (!isMainFrame)
+            return true;
+        if (!window_.isAppOrigin(url))
+            return false;
+        newDocument_();
+        return true;
     }
 
 private:
     WebWindow& window_;
+    std::function<void()> newDocument_;
 };
 
 } // namespace
@@ -45,7 +56,7 @@ WebWindow::WebWindow(Application& app, const WindowConfig& config, QWebEnginePro
     , bridge_(new Bridge(this))
     , channel_(new QWebChannel(this)) {
     setAttribute(Qt::WA_DeleteOnClose, false);
-    auto* page = new AppPage(*this, profile);
+    auto* page = new AppPage(*this, profile, [this] { resetPage(); });
     setPage(page);
     channel_->registerObject(QStringLiteral("bridge"), bridge_);
     page->setWebChannel(channel_);
@@ -54,7 +65,6 @@ WebWindow::WebWindow(Application& app, const WindowConfig& config, QWebEnginePro
     connect(
         page, &QWebEnginePage::newWindowRequested, this,
         [this](QWebEngineNewWindowRequest& request) { app_.openExternal(request.requestedUrl()); });
-    connect(page, &QWebEnginePage::loadStarted, this, &WebWindow::resetPage);
     connect(page, &QWebEnginePage::renderProcessTerminated, this, &WebWindow::resetPage);
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this] { updateFocus(); });
     applyConfig();
