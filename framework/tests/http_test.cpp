@@ -214,6 +214,11 @@ TEST(RequestScope, MatchesSchemeHostPortAndPath) {
              Row{"https://gotify.lan/x", "https://gotify.lan:443/**", true},
              Row{"https://gotify.lan.evil.example/x", "https://gotify.lan:*/**", false},
              Row{"https://gotify.lan/a/b", "https://gotify.lan:*/*", false},
+             // Dot segments are resolved before the request leaves, so the scope judges the
+             // path that is sent.
+             Row{"https://gotify.lan/public/../admin", "https://gotify.lan:*/public/**", false},
+             Row{"https://gotify.lan/public/.%2E/admin", "https://gotify.lan:*/public/**", false},
+             Row{"https://gotify.lan/public/./x", "https://gotify.lan:*/public/**", true},
          })
         EXPECT_EQ(framework::requestInScope(QUrl(row.url), {row.pattern}), row.allowed)
             << row.url << " " << row.pattern;

@@ -18,7 +18,8 @@ QString scopeText(const QUrl& url) {
     QString host = url.host(QUrl::FullyEncoded);
     if (host.contains(QLatin1Char(':')))
         host = QLatin1Char('[') + host + QLatin1Char(']');
-    QString path = url.path(QUrl::FullyEncoded);
+    // The request goes out with its dot segments resolved; judge that path, not the written one.
+    QString path = url.adjusted(QUrl::NormalizePathSegments).path(QUrl::FullyEncoded);
     if (path.isEmpty())
         path = QStringLiteral("/");
     QString text = url.scheme() + QStringLiteral("://") + host + QLatin1Char(':') +
