@@ -30,8 +30,12 @@ ThemeWatcher::ThemeWatcher(QObject* parent, QDBusConnection bus)
         answered_ = true;
         return;
     }
-    bus.connect(kService, kPath, kInterface, QStringLiteral("SettingChanged"), this,
-                SLOT(onSettingChanged(QString, QString, QDBusVariant)));
+    // The slot's signature is matched by type name, which Qt knows only once the type is
+    // registered; before that the subscription silently fails.
+    qRegisterMetaType<QDBusVariant>();
+    if (!bus.connect(kService, kPath, kInterface, QStringLiteral("SettingChanged"), this,
+                     SLOT(onSettingChanged(QString, QString, QDBusVariant))))
+        qWarning("theme: cannot follow the desktop's colour scheme");
     QDBusMessage read =
         QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Read"));
     read << kGroup << kKey;
