@@ -150,8 +150,9 @@ TEST_F(StoreTest, BothWindowsShareOneStore) {
 }
 
 TEST_F(StoreTest, RefusesNamesThatLeaveTheFolder) {
-    for (const char* name : {"../settings.json", "sub/settings.json", "/etc/passwd", "a\\b.json",
-                             "file:settings.json", "..", "", "x..json"}) {
+    for (const char* name :
+         {"../settings.json", "sub/settings.json", "/etc/passwd", "a\\b.json", "file:settings.json",
+          "..", "", "x..json", ".window-state.json", ".notification-permission.json"}) {
         const auto answer = load(name);
         EXPECT_FALSE(answer.ok) << name;
         EXPECT_TRUE(answer.value.toString().contains("plain file name")) << name;

@@ -26,7 +26,7 @@ QList<Permission> NotificationService::permissions() const {
 }
 
 QString NotificationService::permissionFile() {
-    return QDir(paths::configDir()).filePath(QStringLiteral("notification-permission.json"));
+    return QDir(paths::configDir()).filePath(QStringLiteral(".notification-permission.json"));
 }
 
 void NotificationService::attach(Application& app) {

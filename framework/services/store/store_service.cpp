@@ -41,7 +41,8 @@ void StoreService::invoke(const Invocation& inv, const Reply& reply) {
         return reply.fail(QStringLiteral("command %1 not found").arg(inv.command));
 
     const QString name = args.text(QStringLiteral("path"));
-    if (!paths::isPlainFileName(name))
+    // Dot-files in the folder belong to the framework (window state, notification permission).
+    if (!paths::isPlainFileName(name) || name.startsWith(QLatin1Char('.')))
         args.reject(QStringLiteral("path"),
                     QStringLiteral("a store is named by a plain file name, not \"%1\"").arg(name));
 
