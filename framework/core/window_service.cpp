@@ -159,8 +159,8 @@ void WindowService::invoke(const Invocation& inv, const Reply& reply) {
         return reply.ok(list);
     }
     if (command == QLatin1String("monitor_from_point")) {
-        const double x = args.value(QStringLiteral("x")).toDouble();
-        const double y = args.value(QStringLiteral("y")).toDouble();
+        const double x = args.i32(QStringLiteral("x"));
+        const double y = args.i32(QStringLiteral("y"));
         for (const QScreen* s : QGuiApplication::screens()) {
             const double r = s->devicePixelRatio();
             if (s->geometry().contains(QPoint(int(x / r), int(y / r))))
