@@ -2,6 +2,7 @@ import type { Message as SocketMessage } from '@framework/websocket';
 
 import {
   openGotifyStream,
+  type GotifyStream,
   type StreamConnection,
   type StreamConnector,
   type StreamState,
@@ -284,4 +285,54 @@ it('reconnectNow twice while connecting keeps only the newest connection', async
   expect(messages).toEqual([frame]);
   expect(states.filter(([s]) => s === 'open')).toHaveLength(1);
   expect(states.at(-1)).toEqual(['open']);
+});
+
+describe('close() or reconnectNow() from inside a state report', () => {
+  function startReacting(react: (state: StreamState, stream: () => GotifyStream) => void) {
+    const server = fakeServer();
+    const clock = fakeTimers();
+    let handle: GotifyStream | undefined;
+    const stream = () => handle!;
+    handle = openGotifyStream(
+      {
+        baseUrl: 'https://gotify.lan',
+        token: 'C-token',
+        onMessage: () => undefined,
+        onState: (state) => handle && react(state, stream),
+      },
+      { connect: server.connect, timers: clock.timers },
+    );
+    return { server, clock };
+  }
+
+  it.each([
+    ['close()', (s: GotifyStream) => s.close(), 1],
+    ['reconnectNow()', (s: GotifyStream) => s.reconnectNow(), 2],
+  ])('%s on "closed" leaves no retry timer behind', async (_, act, attempts) => {
+    let reacted = false;
+    const { server, clock } = startReacting((state, stream) => {
+      if (state !== 'closed' || reacted) return;
+      reacted = true;
+      act(stream());
+    });
+    const connection = server.last().open();
+    await settle();
+    connection.close(null);
+    expect(clock.pending.size).toBe(0);
+    expect(server.attempts).toHaveLength(attempts);
+  });
+
+  it('close() on "connecting" starts no connect attempt', async () => {
+    let reacted = false;
+    const { server, clock } = startReacting((state, stream) => {
+      if (state !== 'connecting' || reacted) return;
+      reacted = true;
+      stream().close();
+    });
+    const connection = server.last().open();
+    await settle();
+    connection.close(null);
+    clock.fire(); // the retry reports "connecting", and the report closes the stream
+    expect(server.attempts).toHaveLength(1);
+  });
 });

@@ -88,12 +88,13 @@ export function openGotifyStream(options: StreamOptions, deps: StreamDeps = {}):
     if (stopped) return;
     const delay = streamBackoffMs[Math.min(failures, streamBackoffMs.length - 1)];
     failures += 1;
-    options.onState('closed', detail);
     cancelRetry();
     retryTimer = timers.setTimeout(() => {
       retryTimer = null;
       connect();
     }, delay);
+    // Reported last: a close() or reconnectNow() from the report then cancels this retry.
+    options.onState('closed', detail);
   }
 
   function stopWith(detail: string) {
@@ -152,6 +153,7 @@ export function openGotifyStream(options: StreamOptions, deps: StreamDeps = {}):
     cancelRetry();
     const mine = ++attempt;
     options.onState('connecting');
+    if (stopped || mine !== attempt) return; // closed or restarted from the report
     connector(url, headers).then(
       (opening) => opened(mine, opening),
       (error: unknown) => failed(mine, error),
