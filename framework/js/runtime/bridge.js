@@ -7,6 +7,7 @@
   let nextCall = 1;
   const pending = new Map();
   const handlers = new Map();
+  const registrations = new WeakMap();
   let bridge = null;
   const queue = [];
 
@@ -29,15 +30,16 @@
       if (!set) {
         set = new Set();
         handlers.set(event, set);
+        // Every listen of this event waits for the one host registration, and fails with it.
+        registrations.set(set, send('event|listen', { event }));
       }
       set.add(handler);
-      if (set.size === 1) {
-        try {
-          await send('event|listen', { event });
-        } catch (error) {
-          set.delete(handler);
-          throw error;
-        }
+      try {
+        await registrations.get(set);
+      } catch (error) {
+        set.delete(handler);
+        if (set.size === 0 && handlers.get(event) === set) handlers.delete(event);
+        throw error;
       }
       let active = true;
       return () => {
