@@ -1,4 +1,5 @@
 #include "application.h"
+#include "errors.h"
 
 #include "arg_reader.h"
 #include "asset_scheme.h"
@@ -93,12 +94,12 @@ void Application::dispatch(const Invocation& call, const Reply& reply) {
         const qsizetype bar = inv.command.indexOf(QLatin1Char('|'));
         if (bar < 0) {
             if (!commands_ || !commands_(*this, inv, reply))
-                reply.fail(QStringLiteral("command %1 not found").arg(inv.command));
+                reply.fail(commandNotFound(inv.command));
             return;
         }
         Service* target = service(inv.command.left(bar));
         if (!target) {
-            reply.fail(QStringLiteral("command %1 not found").arg(inv.command));
+            reply.fail(commandNotFound(inv.command));
             return;
         }
         if (!permissions_.allows(inv.window, inv.command)) {

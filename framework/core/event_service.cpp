@@ -1,4 +1,5 @@
 #include "event_service.h"
+#include "errors.h"
 
 #include "application.h"
 #include "arg_reader.h"
@@ -47,7 +48,7 @@ void EventService::invoke(const Invocation& inv, const Reply& reply) {
         app_->emitTo(args.text(QStringLiteral("target")), event, payload);
         return reply.ok();
     }
-    reply.fail(QStringLiteral("command %1 not found").arg(inv.command));
+    reply.fail(commandNotFound(inv.command));
 }
 
 } // namespace framework

@@ -1,4 +1,5 @@
 #include "info_services.h"
+#include "errors.h"
 
 #include "application.h"
 #include "core_services.h"
@@ -30,7 +31,7 @@ void PathService::invoke(const Invocation& inv, const Reply& reply) {
         return reply.ok(paths::dataDir());
     if (inv.command == QLatin1String("path|app_cache_dir"))
         return reply.ok(paths::cacheDir());
-    reply.fail(QStringLiteral("command %1 not found").arg(inv.command));
+    reply.fail(commandNotFound(inv.command));
 }
 
 QList<Permission> AppInfoService::permissions() const {
@@ -46,7 +47,7 @@ void AppInfoService::invoke(const Invocation& inv, const Reply& reply) {
         return reply.ok(config.version);
     if (inv.command == QLatin1String("app|identifier"))
         return reply.ok(config.identifier);
-    reply.fail(QStringLiteral("command %1 not found").arg(inv.command));
+    reply.fail(commandNotFound(inv.command));
 }
 
 std::vector<std::unique_ptr<Service>> coreServices() {

@@ -1,4 +1,5 @@
 #include "window_service.h"
+#include "errors.h"
 
 #include "application.h"
 #include "arg_reader.h"
@@ -208,7 +209,7 @@ void WindowService::invoke(const Invocation& inv, const Reply& reply) {
         w->unminimize();
         return reply.ok();
     }
-    reply.fail(QStringLiteral("command %1 not found").arg(inv.command));
+    reply.fail(commandNotFound(inv.command));
 }
 
 } // namespace framework

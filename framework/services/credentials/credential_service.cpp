@@ -1,4 +1,5 @@
 #include "credential_service.h"
+#include "core/errors.h"
 
 #include "core/arg_reader.h"
 
@@ -28,7 +29,7 @@ void CredentialService::invoke(const Invocation& inv, const Reply& reply) {
     const ArgReader args(inv);
     const bool isRead = inv.command == kRead;
     if (!isRead && inv.command != kWrite && inv.command != kDelete)
-        return reply.fail(QStringLiteral("command %1 not found").arg(inv.command));
+        return reply.fail(commandNotFound(inv.command));
     const QString secret = inv.command == kWrite ? args.text(QStringLiteral("secret")) : QString();
 
     // Whichever comes first answers: the storage or the deadline.

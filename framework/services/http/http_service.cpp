@@ -1,4 +1,5 @@
 #include "http_service.h"
+#include "core/errors.h"
 
 #include "core/arg_reader.h"
 #include "fetch_job.h"
@@ -28,7 +29,7 @@ void HttpService::invoke(const Invocation& inv, const Reply& reply) {
         return fetch(inv, reply);
     if (inv.command == kCancel)
         return cancel(inv, reply);
-    reply.fail(QStringLiteral("command %1 not found").arg(inv.command));
+    reply.fail(commandNotFound(inv.command));
 }
 
 void HttpService::fetch(const Invocation& inv, const Reply& reply) {

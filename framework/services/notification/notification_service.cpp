@@ -1,4 +1,5 @@
 #include "notification_service.h"
+#include "core/errors.h"
 
 #include "core/application.h"
 #include "core/arg_reader.h"
@@ -41,7 +42,7 @@ void NotificationService::invoke(const Invocation& inv, const Reply& reply) {
         return requestPermission(inv.window, reply);
     if (inv.command == kNotify)
         return notify(inv, reply);
-    reply.fail(QStringLiteral("command %1 not found").arg(inv.command));
+    reply.fail(commandNotFound(inv.command));
 }
 
 void NotificationService::answerGranted(const Reply& reply) {

@@ -1,4 +1,5 @@
 #include "opener_service.h"
+#include "core/errors.h"
 
 #include "url_scope.h"
 
@@ -74,7 +75,7 @@ void OpenerService::invoke(const Invocation& inv, const Reply& reply) {
         return openPath(inv, reply);
     if (inv.command == kReveal)
         return revealItem(inv, reply);
-    reply.fail(QStringLiteral("command %1 not found").arg(inv.command));
+    reply.fail(commandNotFound(inv.command));
 }
 
 void OpenerService::openUrl(const Invocation& inv, const Reply& reply) {

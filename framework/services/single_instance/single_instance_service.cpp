@@ -1,4 +1,5 @@
 #include "single_instance_service.h"
+#include "core/errors.h"
 
 #include "hand_over.h"
 
@@ -96,7 +97,7 @@ void SingleInstanceService::receive(QLocalSocket* socket) {
 }
 
 void SingleInstanceService::invoke(const Invocation& inv, const Reply& reply) {
-    reply.fail(QStringLiteral("command %1 not found").arg(inv.command));
+    reply.fail(commandNotFound(inv.command));
 }
 
 } // namespace framework

@@ -1,4 +1,5 @@
 #include "sql_service.h"
+#include "core/errors.h"
 
 #include "sql_connection.h"
 
@@ -45,7 +46,7 @@ void SqlService::invoke(const Invocation& inv, const Reply& reply) {
             connection->select(args.text(QStringLiteral("query")), valuesOf(args), reply);
         return;
     }
-    reply.fail(QStringLiteral("command %1 not found").arg(inv.command));
+    reply.fail(commandNotFound(inv.command));
 }
 
 void SqlService::load(const Invocation& inv, const Reply& reply) {

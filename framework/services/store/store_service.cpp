@@ -1,4 +1,5 @@
 #include "store_service.h"
+#include "core/errors.h"
 
 #include "core/arg_reader.h"
 #include "core/paths.h"
@@ -38,7 +39,7 @@ void StoreService::invoke(const Invocation& inv, const Reply& reply) {
     const ArgReader args(inv);
     const QString command = inv.command.mid(kPrefix.size());
     if (!kCommands.contains(command))
-        return reply.fail(QStringLiteral("command %1 not found").arg(inv.command));
+        return reply.fail(commandNotFound(inv.command));
 
     const QString name = args.text(QStringLiteral("path"));
     // Dot-files in the folder belong to the framework (window state, notification permission).

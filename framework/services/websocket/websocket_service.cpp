@@ -1,4 +1,5 @@
 #include "websocket_service.h"
+#include "core/errors.h"
 
 #include "core/application.h"
 #include "core/arg_reader.h"
@@ -39,7 +40,7 @@ void WebSocketService::invoke(const Invocation& inv, const Reply& reply) {
         return send(inv, reply);
     if (inv.command == kDisconnect)
         return disconnectFrom(inv, reply);
-    reply.fail(QStringLiteral("command %1 not found").arg(inv.command));
+    reply.fail(commandNotFound(inv.command));
 }
 
 void WebSocketService::connectTo(const Invocation& inv, const Reply& reply) {

@@ -1,4 +1,5 @@
 #include "window_state_service.h"
+#include "core/errors.h"
 
 #include "window_state_file.h"
 #include "window_tracker.h"
@@ -87,7 +88,7 @@ void WindowStateService::invoke(const Invocation& inv, const Reply& reply) {
             tracker->restore(*it);
         return reply.ok();
     }
-    reply.fail(QStringLiteral("command %1 not found").arg(inv.command));
+    reply.fail(commandNotFound(inv.command));
 }
 
 } // namespace framework
