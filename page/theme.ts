@@ -1,7 +1,8 @@
 import { currentWindow, type Theme } from '@framework/window';
+import type { ThemePreference } from './store/settings';
 
+export type { ThemePreference };
 export type ResolvedTheme = Theme;
-export type ThemePreference = 'light' | 'dark' | 'system';
 
 export interface ThemeSources {
   windowTheme: () => Promise<string | null>;

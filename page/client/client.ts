@@ -2,8 +2,9 @@ import { fetch as hostFetch, type FetchInit, type FetchResponse } from '@framewo
 
 import { normalizeBaseUrl } from './baseUrl';
 import { badResponseError, configError, invalidJson, networkError, statusError } from './errors';
-import { logWarn } from './log';
-import { isRecord, readMessage } from './records';
+import { logWarn } from '../shared/log';
+import { isRecord } from '../shared/isRecord';
+import { readMessage } from './records';
 import type { Application, Message } from './types';
 
 export type HttpFetch = (url: string, init: FetchInit) => Promise<FetchResponse>;

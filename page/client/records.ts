@@ -1,9 +1,6 @@
-import { logWarn, type LogTag } from './log';
+import { isRecord } from '../shared/isRecord';
+import { logWarn, type LogTag } from '../shared/log';
 import type { Message } from './types';
-
-export function isRecord(value: unknown): value is Record<string, unknown> {
-  return typeof value === 'object' && value !== null && !Array.isArray(value);
-}
 
 function toMessage(value: unknown): Message | string {
   if (!isRecord(value)) return 'not an object';

@@ -1,7 +1,7 @@
 import { WebSocket, type Message as SocketMessage } from '@framework/websocket';
 
 import { normalizeBaseUrl, toWebSocketUrl } from './baseUrl';
-import { logWarn } from './log';
+import { logWarn } from '../shared/log';
 import { readMessage } from './records';
 import type { Message } from './types';
 

@@ -1,5 +1,6 @@
 // How a settings result is built: defaults first, then each layer key by key, the last layer
 // winning; a key that a layer carries without a value is removed.
+import { isRecord } from '../shared/isRecord';
 import { defaultSettings, type Settings } from './settings';
 
 type Layer = Partial<Settings>;
@@ -28,10 +29,6 @@ const keyKinds: Record<keyof Settings, ValueKind> = {
   lastSettingsTab: 'string',
   retention: 'object',
 };
-
-function isRecord(value: unknown): value is Record<string, unknown> {
-  return typeof value === 'object' && value !== null && !Array.isArray(value);
-}
 
 function hasKind(value: unknown, kind: ValueKind): boolean {
   return kind === 'object' ? isRecord(value) : typeof value === kind;

@@ -4,7 +4,7 @@
 import { currentLabel } from '@framework/core';
 import { readCredential, writeCredential } from '@framework/credentials';
 import { load, type Store } from '@framework/store';
-import { logWarn } from '../client/log';
+import { logWarn } from '../shared/log';
 import { openOnce } from './openOnce';
 import { createSerialQueue } from './serialQueue';
 import { defaultSettings, type Settings } from './settings';
