@@ -1,9 +1,8 @@
 // Times the message store's statements through the SQL service, the way the page runs them:
-// one statement at a time, each awaited before the next.
+// each call awaited before the next, single statements and batches.
 #include "message_statements.h"
+#include "service_harness.h"
 
-#include "core/invocation.h"
-#include "core/reply.h"
 #include "services/sql/sql_service.h"
 
 #include <QCoreApplication>
@@ -16,7 +15,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-using framework::Invocation;
 using framework::Reply;
 using framework::SqlService;
 using namespace message_statements;
@@ -30,7 +28,7 @@ constexpr int kRows = 50'000;
 constexpr int kKept = 5'000;
 
 // One call through the service, answered on this thread's event loop.
-QJsonValue call(SqlService& sql, const char* command, QJsonObject args) {
+QJsonValue call(const testservice::Harness& sql, const char* command, QJsonObject args) {
     QEventLoop loop;
     bool done = false;
     bool ok = false;
@@ -42,7 +40,7 @@ QJsonValue call(SqlService& sql, const char* command, QJsonObject args) {
         loop.quit();
     });
     args.insert("db", kDb);
-    sql.invoke(Invocation{"main", QString::fromLatin1(command), args, {}, 1}, reply);
+    sql.invoke({"main", QString::fromLatin1(command), args, {}, 1}, reply);
     if (!done)
         loop.exec();
     if (!ok) {
@@ -52,7 +50,8 @@ QJsonValue call(SqlService& sql, const char* command, QJsonObject args) {
     return value;
 }
 
-QJsonValue execute(SqlService& sql, const char* query, const QJsonArray& values = {}) {
+QJsonValue execute(const testservice::Harness& sql, const QString& query,
+                   const QJsonArray& values = {}) {
     return call(sql, "sql|execute", {{"query", query}, {"values", values}});
 }
 
@@ -80,10 +79,11 @@ int main(int argc, char** argv) {
     QTemporaryDir dataHome;
     qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());
     QCoreApplication app(argc, argv);
-    SqlService sql;
+    SqlService service;
+    const testservice::Harness sql(service);
 
     call(sql, "sql|load", {});
-    for (const char* statement : kSchema)
+    for (const QString& statement : kSchema)
         execute(sql, statement);
 
     QElapsedTimer timer;
@@ -91,8 +91,16 @@ int main(int argc, char** argv) {
     for (int id = 1; id <= kInserted; ++id)
         execute(sql, kInsert, message(id));
     const qint64 insertNs = timer.nsecsElapsed();
-    report("insert 10,000 messages, one statement each", insertNs);
+    report("insert 10,000 messages, one call each", insertNs);
     report("  per insert", insertNs / kInserted);
+
+    execute(sql, "DELETE FROM messages");
+    QJsonArray batch;
+    for (int id = 1; id <= kInserted; ++id)
+        batch.append(QJsonObject{{"query", kInsert}, {"values", message(id)}});
+    timer.restart();
+    call(sql, "sql|batch", {{"statements", batch}});
+    report("insert 10,000 messages, one batch", timer.nsecsElapsed());
 
     // The rest of the 50,000 rows in one statement: set-up, not measured.
     execute(sql,

@@ -58,6 +58,8 @@ QList<Capability> capabilities() {
     auto grant = [](const char* id, QStringList allow = {}) {
         return PermissionGrant{QString::fromLatin1(id), std::move(allow)};
     };
+    // The toast window renders server content, so it gets only what showing a card needs: its own
+    // window, reading the settings, and its events.
     Capability pages{QStringLiteral("default"),
                      {QStringLiteral("main"), QStringLiteral("toast")},
                      {
@@ -67,25 +69,29 @@ QList<Capability> capabilities() {
                          grant("core:window:allow-set-size"),
                          grant("core:window:allow-set-position"),
                          grant("core:window:allow-set-always-on-top"),
-                         grant("http:default", {QStringLiteral("http://*:*/**"),
-                                                QStringLiteral("https://*:*/**")}),
-                         grant("notification:default"),
-                         grant("opener:default",
-                               {QStringLiteral("mailto:*"), QStringLiteral("tel:*"),
-                                QStringLiteral("http://*"), QStringLiteral("https://*")}),
-                         grant("opener:allow-open-path"),
-                         grant("sql:default"),
-                         grant("sql:allow-execute"),
-                         grant("store:default"),
-                         grant("websocket:default"),
-                         grant("window-state:default"),
+                         grant("store:allow-read"),
                      }};
-    // The client token stays with the window that talks to the server.
-    Capability mainOnly{QStringLiteral("main-only"),
-                        {QStringLiteral("main")},
-                        {
-                            grant("credentials:default"),
-                        }};
+    // The main window talks to the server, keeps the data and holds the client token.
+    Capability mainOnly{
+        QStringLiteral("main-only"),
+        {QStringLiteral("main")},
+        {
+            grant("core:window:allow-show", {QStringLiteral("toast")}),
+            grant("core:window:allow-hide", {QStringLiteral("toast")}),
+            grant("http:default",
+                  {QStringLiteral("http://*:*/**"), QStringLiteral("https://*:*/**")}),
+            grant("notification:default"),
+            grant("opener:default", {QStringLiteral("mailto:*"), QStringLiteral("tel:*"),
+                                     QStringLiteral("http://*"), QStringLiteral("https://*")}),
+            grant("opener:allow-open-path"),
+            grant("sql:default"),
+            grant("sql:allow-execute"),
+            grant("store:default"),
+            grant("websocket:default",
+                  {QStringLiteral("ws://*:*/**"), QStringLiteral("wss://*:*/**")}),
+            grant("window-state:default"),
+            grant("credentials:default"),
+        }};
     return {pages, mainOnly};
 }
 

@@ -1,5 +1,5 @@
 #include "lib.h"
 
-int main() {
-    return run();
+int main(int argc, char** argv) {
+    return run(argc, argv);
 }

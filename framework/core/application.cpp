@@ -1,10 +1,7 @@
 #include "application.h"
-#include "errors.h"
 
-#include "arg_reader.h"
 #include "asset_scheme.h"
 #include "bridge.h"
-#include "json_text.h"
 #include "web_window.h"
 
 #include <QApplication>
@@ -26,15 +23,13 @@ static void initFrameworkResources() {
 namespace framework {
 
 Application::Application(AppContext context, std::vector<std::unique_ptr<Service>> services,
-                         PermissionSet permissions, CommandHandler commands, SetupHook setup)
+                         SetupHook setup)
     : context_(std::move(context))
     , services_(std::move(services))
-    , permissions_(std::move(permissions))
-    , commands_(std::move(commands))
-    , setup_(std::move(setup)) {
+    , setup_(std::move(setup))
+    , resources_(this)
+    , writer_(new DiskWriter(this)) {
     initFrameworkResources();
-    for (const auto& service : services_)
-        service->attach(*this);
 }
 
 Application::~Application() {
@@ -42,8 +37,25 @@ Application::~Application() {
         delete w.data();
 }
 
+void Application::start(CommandTable commands) {
+    commands_ = std::move(commands);
+    // In registration order: the first service (the single-instance check) may end the start
+    // before any other service begins.
+    for (const auto& service : services_) {
+        if (exitBeforeStart_)
+            return;
+        service->attachTo(*this);
+    }
+}
+
 QString Application::origin() const {
     return context_.config.scheme + QStringLiteral("://localhost");
+}
+
+bool Application::isAppPage(const QUrl& url) const {
+    if (url.scheme() != context_.config.scheme || url.host() != QLatin1String("localhost"))
+        return false;
+    return context_.assets.contains(assetPathOf(url));
 }
 
 WebWindow* Application::window(const QString& label) const {
@@ -61,17 +73,15 @@ QList<WebWindow*> Application::windows() const {
     return out;
 }
 
-Service* Application::service(const QString& name) const {
-    for (const auto& s : services_)
-        if (s->name() == name)
-            return s.get();
-    return nullptr;
+void Application::onWindowCreated(QObject* receiver, std::function<void(WebWindow&)> created) {
+    connect(this, &Application::windowCreated, receiver,
+            [created = std::move(created)](WebWindow* w) { created(*w); });
 }
 
 void Application::emitTo(const QString& label, const QString& event, const QJsonValue& payload) {
     WebWindow* w = window(label);
     if (w && events_.listens(label, event))
-        emit w->bridge()->event(event, toJsonText(payload));
+        emit w->bridge()->event(event, Bridge::outgoing(payload));
 }
 
 void Application::emitAll(const QString& event, const QJsonValue& payload) {
@@ -79,39 +89,34 @@ void Application::emitAll(const QString& event, const QJsonValue& payload) {
         emitTo(w->label(), event, payload);
 }
 
-void Application::setExternalOpener(std::function<void(const QUrl&)> opener) {
-    opener_ = std::move(opener);
+void Application::emitToPage(const PageRef& page, const QString& event, const QJsonValue& payload) {
+    const WebWindow* w = window(page.window);
+    if (w && w->pageId() == page.page)
+        emitTo(page.window, event, payload);
+}
+
+std::optional<QStringList> Application::grant(const QString& window, const QString& command) const {
+    return commands_ ? commands_->grant(window, command) : std::nullopt;
+}
+
+Service* Application::service(const QString& name) const {
+    for (const auto& s : services_)
+        if (s->name() == name)
+            return s.get();
+    return nullptr;
+}
+
+void Application::handleNewWindowRequests(std::function<void(const QUrl&)> handler) {
+    newWindowHandler_ = std::move(handler);
 }
 
 void Application::openExternal(const QUrl& url) const {
-    if (opener_)
-        opener_(url);
+    if (newWindowHandler_)
+        newWindowHandler_(url);
 }
 
-void Application::dispatch(const Invocation& call, const Reply& reply) {
-    Invocation inv = call;
-    try {
-        const qsizetype bar = inv.command.indexOf(QLatin1Char('|'));
-        if (bar < 0) {
-            if (!commands_ || !commands_(*this, inv, reply))
-                reply.fail(commandNotFound(inv.command));
-            return;
-        }
-        Service* target = service(inv.command.left(bar));
-        if (!target) {
-            reply.fail(commandNotFound(inv.command));
-            return;
-        }
-        if (!permissions_.allows(inv.window, inv.command)) {
-            reply.fail(QStringLiteral("%1 not allowed on window \"%2\" by its capability")
-                           .arg(inv.command, inv.window));
-            return;
-        }
-        inv.scope = permissions_.scope(inv.window, inv.command);
-        target->invoke(inv, reply);
-    } catch (const ArgumentError& error) {
-        reply.fail(error.text());
-    }
+void Application::dispatch(const Invocation& call, const Reply& reply) const {
+    commands_->dispatch(call, reply);
 }
 
 QString Application::injectedScript(const QString& label) const {
@@ -131,9 +136,9 @@ QString Application::injectedScript(const QString& label) const {
 
 void Application::createWindows() {
     profile_ = new QWebEngineProfile(this); // off the record: the page keeps its data in files
-    new AssetSchemeHandler(context_.assets, context_.config.contentSecurityPolicy, profile_);
-    profile_->installUrlSchemeHandler(context_.config.scheme.toUtf8(),
-                                      profile_->findChild<AssetSchemeHandler*>());
+    auto* scheme =
+        new AssetSchemeHandler(context_.assets, context_.config.contentSecurityPolicy, profile_);
+    profile_->installUrlSchemeHandler(context_.config.scheme.toUtf8(), scheme);
     if (!context_.defaultWindowIcon.isNull())
         QApplication::setWindowIcon(QIcon(QPixmap::fromImage(context_.defaultWindowIcon)));
 
@@ -150,19 +155,21 @@ void Application::createWindows() {
         w->page()->scripts().insert(script);
         connect(w, &WebWindow::pageReset, this, [this, w](quint64 old) {
             events_.dropWindow(w->label());
-            for (const auto& s : services_)
-                s->pageGone(w->label(), old);
+            resources_.pageGone(w->label(), old);
             emit pageGone(w->label(), old);
         });
         windows_ << w;
         emit windowCreated(w);
-        w->load(QUrl(origin() + QLatin1Char('/') + config.url));
+        w->loadStartPage();
         if (config.visible)
             w->show();
     }
 }
 
 int Application::run() {
+    if (exitBeforeStart_)
+        return *exitBeforeStart_;
+    running_ = true;
     QApplication::setQuitOnLastWindowClosed(false);
     createWindows();
     if (setup_) {
@@ -172,10 +179,16 @@ int Application::run() {
             return 101;
         }
     }
-    return QApplication::exec();
+    const int code = QApplication::exec();
+    writer_->flush();
+    return code;
 }
 
 void Application::exit(int code) {
+    if (!running_) {
+        exitBeforeStart_ = code;
+        return;
+    }
     QTimer::singleShot(0, qApp, [code] { QApplication::exit(code); });
 }
 

@@ -1,11 +1,12 @@
 #pragma once
 
-#include "capability.h"
+#include "command_table.h"
 #include "context.h"
+#include "disk_writer.h"
 #include "event_hub.h"
-#include "invocation.h"
-#include "reply.h"
+#include "page_resources.h"
 #include "service.h"
+#include "service_context.h"
 
 #include <QJsonValue>
 #include <QObject>
@@ -14,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QWebEngineProfile;
@@ -23,45 +25,52 @@ namespace framework {
 class WebWindow;
 class Application;
 
-// The program's own command handler: returns false for a name it does not serve.
-using CommandHandler =
-    std::function<bool(Application& app, const Invocation& inv, const Reply& reply)>;
+// The program's own commands, made once the application exists.
+using OwnCommands = std::function<QList<Command>(Application& app)>;
 // Runs once when the windows exist; a non-empty text is a fatal setup error.
 using SetupHook = std::function<QString(Application& app)>;
 
-// The application handle: windows by label, events, services, exit.
-class Application : public QObject {
+// The application handle: windows by label, events, services, the command table, exit.
+class Application : public QObject, public ServiceContext {
     Q_OBJECT
 public:
     Application(AppContext context, std::vector<std::unique_ptr<Service>> services,
-                PermissionSet permissions, CommandHandler commands, SetupHook setup);
+                SetupHook setup);
     ~Application() override;
 
-    const AppContext& context() const { return context_; }
-    const PermissionSet& permissions() const { return permissions_; }
+    // Called once by the builder: the compiled table, then the services attach in order (a
+    // service may end the start there, see exit()).
+    void start(CommandTable commands);
+
+    const CommandTable& commandTable() const { return *commands_; }
     QString origin() const;
+    // A document of the application's own: its origin, and a path the asset table serves.
+    bool isAppPage(const QUrl& url) const;
 
-    WebWindow* window(const QString& label) const;
-    QList<WebWindow*> windows() const;
-    Service* service(const QString& name) const;
+    // ServiceContext
+    const AppContext& appContext() const override { return context_; }
+    WebWindow* window(const QString& label) const override;
+    QList<WebWindow*> windows() const override;
+    void onWindowCreated(QObject* receiver, std::function<void(WebWindow&)> created) override;
+    EventHub& events() override { return events_; }
+    void emitTo(const QString& label, const QString& event, const QJsonValue& payload) override;
+    void emitAll(const QString& event, const QJsonValue& payload) override;
+    void emitToPage(const PageRef& page, const QString& event, const QJsonValue& payload) override;
+    PageResources& pageResources() override { return resources_; }
+    DiskWriter& diskWriter() override { return *writer_; }
+    std::optional<QStringList> grant(const QString& window, const QString& command) const override;
+    Service* service(const QString& name) const override;
+    void addPageScript(const QString& source) override { pageScripts_ << source; }
+    void handleNewWindowRequests(std::function<void(const QUrl&)> handler) override;
+    void exit(int code) override;
 
-    // Events: delivered only to windows whose page listens to them.
-    EventHub& events() { return events_; }
-    void emitAll(const QString& event, const QJsonValue& payload);
-    void emitTo(const QString& label, const QString& event, const QJsonValue& payload);
-
-    // Where a page's request for a new window goes; the opener service installs it.
-    void setExternalOpener(std::function<void(const QUrl&)> opener);
     void openExternal(const QUrl& url) const;
-
-    // Extra scripts every page gets at document creation.
-    void addPageScript(const QString& source) { pageScripts_ << source; }
-
-    void dispatch(const Invocation& inv, const Reply& reply);
+    void dispatch(const Invocation& call, const Reply& reply) const;
 
     // Creates the windows, runs the setup hook and the event loop. Returns the exit code.
     int run();
-    void exit(int code);
+    // The exit a service asked for while the application started; run() returns it at once.
+    std::optional<int> exitBeforeStart() const { return exitBeforeStart_; }
 
 signals:
     void windowCreated(framework::WebWindow* window);
@@ -70,18 +79,20 @@ signals:
 private:
     void createWindows();
     QString injectedScript(const QString& label) const;
-    void dispatchCore(const Invocation& inv, const Reply& reply);
 
     AppContext context_;
     std::vector<std::unique_ptr<Service>> services_;
-    PermissionSet permissions_;
-    CommandHandler commands_;
+    std::optional<CommandTable> commands_;
     SetupHook setup_;
     EventHub events_;
+    PageResources resources_;
+    DiskWriter* writer_;
     QWebEngineProfile* profile_ = nullptr;
     QList<QPointer<WebWindow>> windows_;
-    std::function<void(const QUrl&)> opener_;
+    std::function<void(const QUrl&)> newWindowHandler_;
     QStringList pageScripts_;
+    bool running_ = false;
+    std::optional<int> exitBeforeStart_;
 };
 
 } // namespace framework

@@ -6,9 +6,9 @@
 
 namespace framework {
 
-ArgumentError::ArgumentError(const QString& command, const QString& key, const QString& detail)
-    : std::runtime_error("invalid argument")
-    , text_(QStringLiteral("invalid args `%1` for command `%2`: %3").arg(key, command, detail)) {}
+QString invalidArgument(const QString& command, const QString& key, const QString& detail) {
+    return QStringLiteral("invalid args `%1` for command `%2`: %3").arg(key, command, detail);
+}
 
 namespace json {
 
@@ -76,36 +76,55 @@ QString typeName(const QJsonValue& v) {
 
 } // namespace json
 
-void ArgReader::reject(const QString& key, const QString& detail) const {
-    throw ArgumentError(command_, key, detail);
+QString ArgReader::record(const QString& key, const QString& detail) const {
+    const QString text = invalidArgument(command_, key, detail);
+    const ArgReader* root = this;
+    while (root->outer_)
+        root = root->outer_;
+    if (!root->firstRefusal_)
+        root->firstRefusal_ = text;
+    return text;
 }
 
-QJsonValue ArgReader::required(const QString& key) const {
+bool ArgReader::refused(const Reply& reply) const {
+    if (outer_)
+        return outer_->refused(reply);
+    if (!firstRefusal_)
+        return false;
+    reply.fail(*firstRefusal_);
+    return true;
+}
+
+Result<QJsonValue> ArgReader::required(const QString& key) const {
     const auto it = args_.constFind(key);
     if (it == args_.constEnd())
-        reject(key, QStringLiteral("command %1 missing required key %2").arg(command_, key));
-    return it.value();
+        return refuse<QJsonValue>(
+            key, QStringLiteral("command %1 missing required key %2").arg(command_, key));
+    return QJsonValue(it.value());
 }
 
 template <class T, class Conv>
-T ArgReader::typed(const QString& key, Conv conv, const char* expected) const {
-    const QJsonValue v = required(key);
-    const std::optional<T> out = conv(v);
+Result<T> ArgReader::typed(const QString& key, Conv conv, const char* expected) const {
+    const Result<QJsonValue> v = required(key);
+    if (!v)
+        return Result<T>::failure(v.error());
+    std::optional<T> out = conv(*v);
     if (!out)
-        reject(key, QStringLiteral("invalid type: %1, expected %2")
-                        .arg(json::typeName(v), QLatin1String(expected)));
-    return *out;
+        return refuse<T>(key, QStringLiteral("invalid type: %1, expected %2")
+                                  .arg(json::typeName(*v), QLatin1String(expected)));
+    return std::move(*out);
 }
 
 template <class T, class Conv>
-std::optional<T> ArgReader::nullable(const QString& key, Conv conv, const char* expected) const {
+Result<std::optional<T>> ArgReader::nullable(const QString& key, Conv conv,
+                                             const char* expected) const {
     const QJsonValue v = args_.value(key);
     if (v.isUndefined() || v.isNull())
-        return std::nullopt;
-    const std::optional<T> out = conv(v);
+        return std::optional<T>();
+    std::optional<T> out = conv(v);
     if (!out)
-        reject(key, QStringLiteral("invalid type: %1, expected %2")
-                        .arg(json::typeName(v), QLatin1String(expected)));
+        return refuse<std::optional<T>>(key, QStringLiteral("invalid type: %1, expected %2")
+                                                 .arg(json::typeName(v), QLatin1String(expected)));
     return out;
 }
 
@@ -116,45 +135,48 @@ static std::optional<QJsonArray> toArray(const QJsonValue& v) {
     return v.isArray() ? std::optional<QJsonArray>(v.toArray()) : std::nullopt;
 }
 
-qint64 ArgReader::i64(const QString& key) const {
+Result<qint64> ArgReader::i64(const QString& key) const {
     return typed<qint64>(key, json::toI64, "i64");
 }
-qint32 ArgReader::i32(const QString& key) const {
+Result<qint32> ArgReader::i32(const QString& key) const {
     return typed<qint32>(key, json::toI32, "i32");
 }
-quint32 ArgReader::u32(const QString& key) const {
+Result<quint32> ArgReader::u32(const QString& key) const {
     return typed<quint32>(key, json::toU32, "u32");
 }
-quint64 ArgReader::u64(const QString& key) const {
+Result<quint64> ArgReader::u64(const QString& key) const {
     return typed<quint64>(key, json::toU64, "u64");
 }
-bool ArgReader::boolean(const QString& key) const {
+Result<bool> ArgReader::boolean(const QString& key) const {
     return typed<bool>(key, json::toBool, "a boolean");
 }
-QString ArgReader::text(const QString& key) const {
+Result<QString> ArgReader::text(const QString& key) const {
     return typed<QString>(key, json::toText, "a string");
 }
-QJsonObject ArgReader::object(const QString& key) const {
+Result<QJsonObject> ArgReader::object(const QString& key) const {
     return typed<QJsonObject>(key, toObject, "a map");
 }
-QJsonArray ArgReader::array(const QString& key) const {
+Result<QJsonArray> ArgReader::array(const QString& key) const {
     return typed<QJsonArray>(key, toArray, "a sequence");
 }
-QJsonValue ArgReader::value(const QString& key) const {
+Result<QJsonValue> ArgReader::value(const QString& key) const {
     return required(key);
 }
 
-std::optional<QString> ArgReader::nullableText(const QString& key) const {
+Result<std::optional<QString>> ArgReader::nullableText(const QString& key) const {
     return nullable<QString>(key, json::toText, "a string");
 }
-std::optional<qint64> ArgReader::nullableI64(const QString& key) const {
+Result<std::optional<qint64>> ArgReader::nullableI64(const QString& key) const {
     return nullable<qint64>(key, json::toI64, "i64");
 }
-std::optional<bool> ArgReader::nullableBool(const QString& key) const {
+Result<std::optional<bool>> ArgReader::nullableBool(const QString& key) const {
     return nullable<bool>(key, json::toBool, "a boolean");
 }
-std::optional<QJsonObject> ArgReader::nullableObject(const QString& key) const {
+Result<std::optional<QJsonObject>> ArgReader::nullableObject(const QString& key) const {
     return nullable<QJsonObject>(key, toObject, "a map");
+}
+Result<std::optional<QJsonArray>> ArgReader::nullableArray(const QString& key) const {
+    return nullable<QJsonArray>(key, toArray, "a sequence");
 }
 
 } // namespace framework

@@ -16,6 +16,11 @@ void registerAppScheme(const QByteArray& scheme) {
     QWebEngineUrlScheme::registerScheme(s);
 }
 
+QString assetPathOf(const QUrl& url) {
+    const QString path = url.path(QUrl::FullyDecoded);
+    return path.isEmpty() || path == QLatin1String("/") ? QStringLiteral("/index.html") : path;
+}
+
 AssetSchemeHandler::AssetSchemeHandler(const AssetTable& assets, QString policy, QObject* parent)
     : QWebEngineUrlSchemeHandler(parent)
     , assets_(assets)
@@ -40,9 +45,7 @@ void AssetSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
         job->fail(QWebEngineUrlRequestJob::RequestDenied);
         return;
     }
-    QString path = job->requestUrl().path(QUrl::FullyDecoded);
-    if (path.isEmpty() || path == QLatin1String("/"))
-        path = QStringLiteral("/index.html");
+    const QString path = assetPathOf(job->requestUrl());
     std::optional<QByteArray> body = assets_.get(path);
     if (!body) {
         job->fail(QWebEngineUrlRequestJob::UrlNotFound);

@@ -2,12 +2,16 @@
 
 #include "asset_table.h"
 
+#include <QUrl>
 #include <QWebEngineUrlSchemeHandler>
 
 namespace framework {
 
 // Must run before the QApplication exists.
 void registerAppScheme(const QByteArray& scheme);
+
+// The asset table's path for an address of the application's origin ("/" is the document).
+QString assetPathOf(const QUrl& url);
 
 // Serves the asset table under the application's scheme; HTML gets the policy as a meta element.
 class AssetSchemeHandler : public QWebEngineUrlSchemeHandler {

@@ -16,6 +16,8 @@ std::optional<QByteArray> AssetTable::get(const QString& path) const {
     const auto it = byPath_.constFind(path);
     if (it == byPath_.constEnd())
         return std::nullopt;
+    if (!it->compressed)
+        return QByteArray(reinterpret_cast<const char*>(it->data), qsizetype(it->size));
     QByteArray out(qsizetype(it->size), Qt::Uninitialized);
     std::size_t decoded = it->size;
     const auto status = BrotliDecoderDecompress(it->compressedSize, it->data, &decoded,

@@ -10,12 +10,13 @@
 
 namespace framework {
 
-// One embedded file, stored Brotli-compressed.
+// One embedded file, stored Brotli-compressed (or as it is, for small tables made by hand).
 struct EmbeddedAsset {
     const char* path; // exact page path, e.g. "/index.html"
     const unsigned char* data;
     std::size_t compressedSize;
     std::size_t size;
+    bool compressed = true;
 };
 
 // Read-only table of the page files compiled into the program.
@@ -27,6 +28,7 @@ public:
 
     // Exact-path lookup; the bytes come back decompressed. Unknown path or a damaged entry: none.
     std::optional<QByteArray> get(const QString& path) const;
+    bool contains(const QString& path) const { return byPath_.contains(path); }
     QStringList paths() const;
 
     const QStringList& scriptHashes() const { return scriptHashes_; }

@@ -1,13 +1,18 @@
 #pragma once
 
+#include <QJsonValue>
 #include <QObject>
 #include <QString>
+#include <QVariant>
 
 namespace framework {
 
 class WebWindow;
 
-// The object a page sees on its web channel. One per window; the label is the host's.
+// The object a page sees on its web channel. One per window; the label is the host's. Arguments,
+// answers and event payloads travel as values inside the channel's own JSON messages, never as
+// JSON text. (Answers go out as variants: the channel turns a QJsonValue that holds a text or an
+// object into an empty list.)
 class Bridge : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString label READ label CONSTANT)
@@ -16,11 +21,14 @@ public:
 
     QString label() const;
 
-    Q_INVOKABLE void invoke(int callId, const QString& name, const QString& argsJson);
+    Q_INVOKABLE void invoke(int callId, const QString& name, const QJsonValue& args);
+
+    // What goes out on the channel for a JSON value.
+    static QVariant outgoing(const QJsonValue& value);
 
 signals:
-    void reply(int callId, bool ok, const QString& valueJson);
-    void event(const QString& name, const QString& payloadJson);
+    void reply(int callId, bool ok, const QVariant& value);
+    void event(const QString& name, const QVariant& payload);
 
 private:
     WebWindow* window_;

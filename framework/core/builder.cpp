@@ -11,8 +11,8 @@ Builder& Builder::plugin(std::unique_ptr<Service> service) {
     return *this;
 }
 
-Builder& Builder::invokeHandler(CommandHandler handler) {
-    commands_ = std::move(handler);
+Builder& Builder::commands(OwnCommands commands) {
+    commands_ = std::move(commands);
     return *this;
 }
 
@@ -21,21 +21,40 @@ Builder& Builder::setup(SetupHook hook) {
     return *this;
 }
 
+Builder& Builder::hostOnlyEvents(QStringList patterns) {
+    hostOnly_ += std::move(patterns);
+    return *this;
+}
+
 std::unique_ptr<Application> Builder::build(AppContext context, QString* error) {
-    // Plugins attach first, in registration order, so that the first one (the single-instance
-    // check) runs before any other service starts; the core services follow.
     for (auto& core : coreServices())
         services_.push_back(std::move(core));
-    QList<Permission> manifests;
-    for (const auto& s : services_)
-        manifests += s->permissions();
-    std::optional<PermissionSet> permissions =
-        PermissionSet::resolve(context.capabilities, manifests, error);
-    if (!permissions)
+    QList<Command> rows;
+    for (const auto& service : services_) {
+        const QString prefix = service->name() + QLatin1Char('|');
+        for (Command& row : service->commands()) {
+            if (!row.name.startsWith(prefix)) {
+                if (error)
+                    *error = QStringLiteral("service %1 declares command %2 outside its name")
+                                 .arg(service->name(), row.name);
+                return nullptr;
+            }
+            rows << std::move(row);
+        }
+    }
+    const QList<Capability> capabilities = context.capabilities;
+    auto app =
+        std::make_unique<Application>(std::move(context), std::move(services_), std::move(setup_));
+    // The framework itself sends these: window reports and WebSocket frames.
+    app->events().addHostOnly({QStringLiteral("window:*"), QStringLiteral("websocket:*")});
+    app->events().addHostOnly(hostOnly_);
+    if (commands_)
+        rows += commands_(*app);
+    std::optional<CommandTable> table = CommandTable::compile(std::move(rows), capabilities, error);
+    if (!table)
         return nullptr;
-    return std::make_unique<Application>(std::move(context), std::move(services_),
-                                         std::move(*permissions), std::move(commands_),
-                                         std::move(setup_));
+    app->start(std::move(*table));
+    return app;
 }
 
 } // namespace framework

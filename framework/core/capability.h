@@ -1,14 +1,19 @@
 #pragma once
 
-#include "service.h"
-
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
 
 namespace framework {
+
+// A named set of commands that a capability can grant, e.g. "sql:default" -> sql|load, ...
+struct Permission {
+    QString id;           // "<service>:<name>", e.g. "sql:allow-execute"
+    QStringList commands; // full command names, e.g. "sql|execute"
+};
 
 struct PermissionGrant {
     QString permission; // e.g. "http:default"

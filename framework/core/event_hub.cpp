@@ -2,10 +2,13 @@
 
 namespace framework {
 
-bool EventHub::hostOnly(const QString& event) {
-    return event == QLatin1String("toast:show") || event == QLatin1String("main:select-message") ||
-           event.startsWith(QLatin1String("tray:")) || event.startsWith(QLatin1String("window:")) ||
-           event.startsWith(QLatin1String("websocket:"));
+bool EventHub::hostOnly(const QString& event) const {
+    for (const QString& pattern : hostOnly_) {
+        if (pattern.endsWith(QLatin1Char('*')) ? event.startsWith(pattern.chopped(1))
+                                               : event == pattern)
+            return true;
+    }
+    return false;
 }
 
 } // namespace framework

@@ -1,7 +1,5 @@
 #include "info_services.h"
-#include "errors.h"
 
-#include "application.h"
 #include "core_services.h"
 #include "event_service.h"
 #include "paths.h"
@@ -10,44 +8,33 @@
 namespace framework {
 
 namespace {
-const QStringList kPathCommands = {
-    QStringLiteral("path|download_dir"), QStringLiteral("path|app_config_dir"),
-    QStringLiteral("path|app_data_dir"), QStringLiteral("path|app_cache_dir")};
-const QStringList kAppCommands = {QStringLiteral("app|name"), QStringLiteral("app|version"),
-                                  QStringLiteral("app|identifier")};
+
+// A row that answers one value, computed when called.
+Command answering(const QString& name, const QString& group, std::function<QString()> value) {
+    return Command{
+        name,
+        {QStringLiteral("core:default"), group},
+        {},
+        [value = std::move(value)](const Invocation&, const Reply& reply) { reply.ok(value()); }};
+}
+
 } // namespace
 
-QList<Permission> PathService::permissions() const {
-    return {{QStringLiteral("core:default"), kPathCommands},
-            {QStringLiteral("core:path:default"), kPathCommands}};
+QList<Command> PathService::commands() {
+    const QString group = QStringLiteral("core:path:default");
+    return {answering(QStringLiteral("path|download_dir"), group, paths::downloadDir),
+            answering(QStringLiteral("path|app_config_dir"), group, paths::configDir),
+            answering(QStringLiteral("path|app_data_dir"), group, paths::dataDir),
+            answering(QStringLiteral("path|app_cache_dir"), group, paths::cacheDir)};
 }
 
-void PathService::invoke(const Invocation& inv, const Reply& reply) {
-    if (inv.command == QLatin1String("path|download_dir"))
-        return reply.ok(paths::downloadDir());
-    if (inv.command == QLatin1String("path|app_config_dir"))
-        return reply.ok(paths::configDir());
-    if (inv.command == QLatin1String("path|app_data_dir"))
-        return reply.ok(paths::dataDir());
-    if (inv.command == QLatin1String("path|app_cache_dir"))
-        return reply.ok(paths::cacheDir());
-    reply.fail(commandNotFound(inv.command));
-}
-
-QList<Permission> AppInfoService::permissions() const {
-    return {{QStringLiteral("core:default"), kAppCommands},
-            {QStringLiteral("core:app:default"), kAppCommands}};
-}
-
-void AppInfoService::invoke(const Invocation& inv, const Reply& reply) {
-    const AppConfig& config = app_->context().config;
-    if (inv.command == QLatin1String("app|name"))
-        return reply.ok(config.productName);
-    if (inv.command == QLatin1String("app|version"))
-        return reply.ok(config.version);
-    if (inv.command == QLatin1String("app|identifier"))
-        return reply.ok(config.identifier);
-    reply.fail(commandNotFound(inv.command));
+QList<Command> AppInfoService::commands() {
+    const QString group = QStringLiteral("core:app:default");
+    const auto config = [this] { return context().appContext().config; };
+    return {answering(QStringLiteral("app|name"), group, [config] { return config().productName; }),
+            answering(QStringLiteral("app|version"), group, [config] { return config().version; }),
+            answering(QStringLiteral("app|identifier"), group,
+                      [config] { return config().identifier; })};
 }
 
 std::vector<std::unique_ptr<Service>> coreServices() {

@@ -9,8 +9,7 @@ class PathService : public Service {
     Q_OBJECT
 public:
     QString name() const override { return QStringLiteral("path"); }
-    QList<Permission> permissions() const override;
-    void invoke(const Invocation& inv, const Reply& reply) override;
+    QList<Command> commands() override;
 };
 
 // Name, version and identifier of the application.
@@ -18,12 +17,7 @@ class AppInfoService : public Service {
     Q_OBJECT
 public:
     QString name() const override { return QStringLiteral("app"); }
-    QList<Permission> permissions() const override;
-    void attach(Application& app) override { app_ = &app; }
-    void invoke(const Invocation& inv, const Reply& reply) override;
-
-private:
-    Application* app_ = nullptr;
+    QList<Command> commands() override;
 };
 
 } // namespace framework

@@ -18,6 +18,10 @@ public:
 
     void ok(const QJsonValue& value = QJsonValue::Null) const { deliver(true, value); }
     void fail(const QString& error) const { deliver(false, QJsonValue(error)); }
+    // An outcome given as an error text: empty is success with `value`.
+    void settle(const QString& error, const QJsonValue& value = QJsonValue::Null) const {
+        error.isEmpty() ? ok(value) : fail(error);
+    }
 
 private:
     void deliver(bool ok, const QJsonValue& value) const;

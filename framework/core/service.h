@@ -1,44 +1,49 @@
 #pragma once
 
-#include "invocation.h"
-#include "reply.h"
+#include "command.h"
+#include "result.h"
+#include "service_context.h"
 
 #include <QObject>
 #include <QString>
-#include <QStringList>
 
 namespace framework {
 
-class Application;
-
-// A named set of commands that a capability can grant, e.g. "sql:default" -> sql|load, ...
-struct Permission {
-    QString id;           // "<service>:<name>", e.g. "sql:allow-execute"
-    QStringList commands; // full command names, e.g. "sql|execute"
-};
-
-// A plugin service: owns its commands (named "<name>|<command>") and publishes the
-// permissions that grant them. Lives on the GUI thread; long work goes to its own workers.
+// A plugin service: declares its commands once, as rows of the command table (named
+// "<name>|<command>", each with the permissions that grant it and its scope rule). Lives on the
+// GUI thread; long work goes to its own workers.
 class Service : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
 
     virtual QString name() const = 0;
-    virtual QList<Permission> permissions() const = 0;
+    // Handlers may capture the service; they run only after attach().
+    virtual QList<Command> commands() = 0;
 
     // Called on the GUI thread once the application exists, before any window is created.
-    virtual void attach(Application& app) { Q_UNUSED(app); }
-
-    // Runs one call whose permission check already passed. `inv.command` is the full name.
-    // Throwing ArgumentError from here (through ArgReader) rejects the call.
-    virtual void invoke(const Invocation& inv, const Reply& reply) = 0;
-
-    // A page was unloaded or reloaded: drop everything that belonged to it.
-    virtual void pageGone(const QString& window, quint64 page) {
-        Q_UNUSED(window);
-        Q_UNUSED(page);
+    void attachTo(ServiceContext& context) {
+        context_ = &context;
+        attach(context);
     }
+    ServiceContext& context() const { return *context_; }
+
+protected:
+    virtual void attach(ServiceContext& context) { Q_UNUSED(context); }
+
+    // A row named "<service>|<command>" whose handler is a member function of the service.
+    template <class S>
+    static Command row(S* service, const char* command, QStringList permissions,
+                       void (S::*body)(const Invocation&, const Reply&), ScopeRule scope = {}) {
+        return Command{service->name() + QLatin1Char('|') + QLatin1String(command),
+                       std::move(permissions), std::move(scope),
+                       [service, body](const Invocation& call, const Reply& reply) {
+                           (service->*body)(call, reply);
+                       }};
+    }
+
+private:
+    ServiceContext* context_ = nullptr;
 };
 
 } // namespace framework

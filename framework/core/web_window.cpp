@@ -6,7 +6,9 @@
 #include "taskbar_hint.h"
 
 #include <QCloseEvent>
+#include <QDebug>
 #include <QGuiApplication>
+#include <QTimer>
 #include <QWebChannel>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
@@ -19,9 +21,10 @@ namespace framework {
 
 namespace {
 
-// Keeps the main frame on the application's origin. A refused navigation still reports a load
-// that starts and fails while the running document stays, so only an accepted one means a new
-// document.
+// Keeps the main frame on the application's own pages: an address of another origin, an
+// about: document, or an address of the origin that serves no asset would take the window off
+// the application. A refused navigation still reports a load that starts and fails while the
+// running document stays, so only an accepted one means a new document.
 class AppPage : public QWebEnginePage {
 public:
     AppPage(WebWindow& window, QWebEngineProfile* profile, std::function<void()> newDocument)
@@ -33,7 +36,7 @@ protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override {
         if (!isMainFrame)
             return true;
-        if (!window_.isAppOrigin(url))
+        if (!applicationOf(window_).isAppPage(url))
             return false;
         newDocument_();
         return true;
@@ -43,6 +46,10 @@ private:
     WebWindow& window_;
     std::function<void()> newDocument_;
 };
+
+// A renderer that keeps crashing at once is left alone after this many reloads in a minute.
+constexpr int kMaxCrashReloads = 3;
+constexpr auto kCrashReloadDelay = std::chrono::milliseconds(250);
 
 } // namespace
 
@@ -65,13 +72,31 @@ WebWindow::WebWindow(Application& app, const WindowConfig& config, QWebEnginePro
     connect(
         page, &QWebEnginePage::newWindowRequested, this,
         [this](QWebEngineNewWindowRequest& request) { app_.openExternal(request.requestedUrl()); });
-    connect(page, &QWebEnginePage::renderProcessTerminated, this, &WebWindow::resetPage);
+    connect(page, &QWebEnginePage::renderProcessTerminated, this, [this] {
+        resetPage();
+        recoverFromCrash();
+    });
+    // about:blank and about:srcdoc replace the document without asking acceptNavigationRequest;
+    // the window goes back to its own page.
+    connect(page, &QWebEnginePage::urlChanged, this, [this](const QUrl& url) {
+        if (url.isEmpty() || app_.isAppPage(url) || !showedAppPage_)
+            return;
+        showedAppPage_ = false;
+        resetPage();
+        QTimer::singleShot(0, this, [this] { loadStartPage(); });
+    });
+    connect(page, &QWebEnginePage::loadFinished, this,
+            [this] { showedAppPage_ = showedAppPage_ || showsAppPage(); });
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this] { updateFocus(); });
     applyConfig();
 }
 
-bool WebWindow::isAppOrigin(const QUrl& url) const {
-    return url.scheme() == app_.context().config.scheme && url.host() == QLatin1String("localhost");
+bool WebWindow::showsAppPage() const {
+    return app_.isAppPage(url());
+}
+
+void WebWindow::loadStartPage() {
+    load(QUrl(app_.origin() + QLatin1Char('/') + config_.url));
 }
 
 void WebWindow::applyConfig() {
@@ -163,6 +188,19 @@ void WebWindow::reportFocus(bool focused) {
 void WebWindow::resetPage() {
     const quint64 old = pageId_++;
     emit pageReset(old);
+}
+
+// A dead renderer leaves a blank window whose page (for the main window, the live stream) is
+// gone until restart: load the page again, unless it died again and again just now.
+void WebWindow::recoverFromCrash() {
+    recentReloads_.removeIf([](const QDeadlineTimer& t) { return t.hasExpired(); });
+    if (recentReloads_.size() >= kMaxCrashReloads) {
+        qWarning().noquote() << "window" << label()
+                             << ": the page crashed again right after reloading; it stays blank";
+        return;
+    }
+    recentReloads_ << QDeadlineTimer(std::chrono::minutes(1));
+    QTimer::singleShot(kCrashReloadDelay, this, [this] { loadStartPage(); });
 }
 
 } // namespace framework

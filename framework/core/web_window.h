@@ -2,6 +2,8 @@
 
 #include "window_config.h"
 
+#include <QDeadlineTimer>
+#include <QList>
 #include <QWebEngineView>
 
 class QCloseEvent;
@@ -24,9 +26,13 @@ public:
 
     // Changes with every document the window loads; calls from an older page are dropped.
     quint64 pageId() const { return pageId_; }
-    bool isAppOrigin(const QUrl& url) const;
+    // Whether the document shown now is one of the application's own pages.
+    bool showsAppPage() const;
+    // The window's own page from the manifest.
+    void loadStartPage();
 
-    bool hasFocus() const { return reportedFocus_; }
+    // Focus as the page is told it (see updateFocus); QWidget::hasFocus means keyboard focus.
+    bool pageFocused() const { return reportedFocus_; }
     void setAlwaysOnTop(bool on);
     void unminimize();
     void focusWindow();
@@ -49,6 +55,7 @@ private:
     void updateFocus();
     void reportFocus(bool focused);
     void resetPage();
+    void recoverFromCrash();
 
     Application& app_;
     WindowConfig config_;
@@ -56,6 +63,8 @@ private:
     QWebChannel* channel_;
     quint64 pageId_ = 1;
     bool reportedFocus_ = false;
+    bool showedAppPage_ = false;          // the window has shown one of the application's pages
+    QList<QDeadlineTimer> recentReloads_; // after a renderer crash, each expiring a minute later
 };
 
 } // namespace framework

@@ -1,7 +1,5 @@
 #include "window_service.h"
-#include "errors.h"
 
-#include "application.h"
 #include "arg_reader.h"
 #include "theme_watcher.h"
 #include "web_window.h"
@@ -9,46 +7,13 @@
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QScreen>
-#include <QWindow>
 
 #include <cmath>
 
 namespace framework {
 
 namespace {
-const QStringList kGetters = {
-    QStringLiteral("is_focused"),
-    QStringLiteral("is_visible"),
-    QStringLiteral("is_minimized"),
-    QStringLiteral("is_maximized"),
-    QStringLiteral("is_decorated"),
-    QStringLiteral("is_always_on_top"),
-    QStringLiteral("title"),
-    QStringLiteral("theme"),
-    QStringLiteral("scale_factor"),
-    QStringLiteral("inner_size"),
-    QStringLiteral("outer_size"),
-    QStringLiteral("inner_position"),
-    QStringLiteral("outer_position"),
-    QStringLiteral("current_monitor"),
-    QStringLiteral("primary_monitor"),
-    QStringLiteral("available_monitors"),
-    QStringLiteral("monitor_from_point"),
-};
-const QStringList kOperations = {
-    QStringLiteral("show"),
-    QStringLiteral("hide"),
-    QStringLiteral("set_size"),
-    QStringLiteral("set_position"),
-    QStringLiteral("set_always_on_top"),
-    QStringLiteral("set_focus"),
-    QStringLiteral("minimize"),
-    QStringLiteral("unminimize"),
-};
-
-QString full(const QString& command) {
-    return QStringLiteral("window|") + command;
-}
+const QString kLabel = QStringLiteral("label");
 
 QJsonObject size(int w, int h) {
     return {{"width", w}, {"height", h}};
@@ -59,35 +24,31 @@ QJsonObject point(int x, int y) {
 int physical(double logical, double ratio) {
     return int(std::lround(logical * ratio));
 }
+
+QString permissionIdOf(const char* operation) {
+    return QStringLiteral("core:window:allow-") +
+           QString::fromLatin1(operation).replace(QLatin1Char('_'), QLatin1Char('-'));
+}
+
+// The label a call names, the caller's own when it names none.
+Result<QString> labelOf(const Invocation& call, const ArgReader& args) {
+    const auto label = args.nullableText(kLabel);
+    if (!label)
+        return Result<QString>::failure(label.error());
+    return label->value_or(call.window);
+}
+
+// Another window than the caller's only when the grant lists its label, or "*".
+std::optional<QString> ownWindowUnlessAllowed(const Invocation& call) {
+    const ArgReader args(call);
+    const Result<QString> label = labelOf(call, args);
+    if (!label || *label == call.window || call.scope.contains(*label) ||
+        call.scope.contains(QStringLiteral("*")))
+        return std::nullopt;
+    return QStringLiteral("%1 may not act on window \"%2\" from window \"%3\"")
+        .arg(call.command, *label, call.window);
+}
 } // namespace
-
-QList<Permission> WindowService::permissions() const {
-    QStringList getters;
-    for (const QString& g : kGetters)
-        getters << full(g);
-    QList<Permission> out{{QStringLiteral("core:default"), getters},
-                          {QStringLiteral("core:window:default"), getters}};
-    for (const QString& op : kOperations) {
-        QString id = op;
-        id.replace(QLatin1Char('_'), QLatin1Char('-'));
-        out << Permission{QStringLiteral("core:window:allow-") + id, {full(op)}};
-    }
-    return out;
-}
-
-void WindowService::attach(Application& app) {
-    app_ = &app;
-    theme_ = new ThemeWatcher(this);
-    connect(theme_, &ThemeWatcher::changed, this, [this](const QString& theme) {
-        app_->emitAll(QStringLiteral("window:theme-changed"),
-                      theme.isEmpty() ? QJsonValue() : QJsonValue(theme));
-    });
-    connect(&app, &Application::windowCreated, this, [this](WebWindow* w) {
-        connect(w, &WebWindow::focusChanged, this, [this, w](bool focused) {
-            app_->emitTo(w->label(), QStringLiteral("window:focus-changed"), focused);
-        });
-    });
-}
 
 QJsonObject WindowService::monitorInfo(const QScreen* screen) {
     const double ratio = screen->devicePixelRatio();
@@ -96,6 +57,63 @@ QJsonObject WindowService::monitorInfo(const QScreen* screen) {
             {"scaleFactor", ratio},
             {"position", point(physical(g.x(), ratio), physical(g.y(), ratio))},
             {"size", size(physical(g.width(), ratio), physical(g.height(), ratio))}};
+}
+
+void WindowService::attach(ServiceContext& context) {
+    theme_ = new ThemeWatcher(this);
+    connect(theme_, &ThemeWatcher::changed, this, [&context](const QString& theme) {
+        context.emitAll(QStringLiteral("window:theme-changed"),
+                        theme.isEmpty() ? QJsonValue() : QJsonValue(theme));
+    });
+    // Every window hears every window's focus; the label says whose it is.
+    context.onWindowCreated(this, [this, &context](WebWindow& w) {
+        connect(&w, &WebWindow::focusChanged, this, [&context, label = w.label()](bool focused) {
+            context.emitAll(QStringLiteral("window:focus-changed"),
+                            QJsonObject{{"label", label}, {"focused", focused}});
+        });
+    });
+}
+
+WebWindow* WindowService::target(const Invocation& call, const ArgReader& args,
+                                 const Reply& reply) const {
+    const Result<QString> label = labelOf(call, args);
+    if (args.refused(reply))
+        return nullptr;
+    WebWindow* w = context().window(*label);
+    if (!w)
+        reply.fail(QStringLiteral("window not found: %1").arg(*label));
+    return w;
+}
+
+Command WindowService::getter(const char* name, Getter get) {
+    return Command{QStringLiteral("window|") + QLatin1String(name),
+                   {QStringLiteral("core:default"), QStringLiteral("core:window:default")},
+                   {},
+                   [this, get = std::move(get)](const Invocation& call, const Reply& reply) {
+                       const ArgReader args(call);
+                       const WebWindow* w = target(call, args, reply);
+                       if (!w)
+                           return;
+                       const QJsonValue value = get(*w, args);
+                       if (!args.refused(reply))
+                           reply.ok(value);
+                   }};
+}
+
+Command WindowService::operation(const char* name, Operation apply) {
+    return Command{QStringLiteral("window|") + QLatin1String(name),
+                   {permissionIdOf(name)},
+                   ownWindowUnlessAllowed,
+                   [this, apply = std::move(apply)](const Invocation& call, const Reply& reply) {
+                       const ArgReader args(call);
+                       WebWindow* w = target(call, args, reply);
+                       if (!w)
+                           return;
+                       const QString error = apply(*w, args);
+                       if (args.refused(reply))
+                           return;
+                       error.isEmpty() ? reply.ok() : reply.fail(error);
+                   }};
 }
 
 void WindowService::answerTheme(const Reply& reply) const {
@@ -108,108 +126,125 @@ void WindowService::answerTheme(const Reply& reply) const {
     connect(theme_, &ThemeWatcher::ready, this, answer, Qt::SingleShotConnection);
 }
 
-void WindowService::invoke(const Invocation& inv, const Reply& reply) {
-    const ArgReader args(inv);
-    const QString command = inv.command.mid(inv.command.indexOf(QLatin1Char('|')) + 1);
-    const QString label = args.nullableText(QStringLiteral("label")).value_or(inv.window);
-    WebWindow* w = app_->window(label);
-    if (!w)
-        return reply.fail(QStringLiteral("window not found: %1").arg(label));
-    const double ratio = w->devicePixelRatioF();
-    const QRect frame = w->frameGeometry();
-    const QRect inner = w->geometry();
+QList<Command> WindowService::commands() {
+    using W = const WebWindow&;
+    using A = const ArgReader&;
+    const auto ratio = [](W w) { return w.devicePixelRatioF(); };
+    QList<Command> rows{
+        getter("is_focused", [](W w, A) { return w.pageFocused(); }),
+        getter("is_visible", [](W w, A) { return w.isVisible(); }),
+        getter("is_minimized", [](W w, A) { return w.isMinimized(); }),
+        getter("is_maximized", [](W w, A) { return w.isMaximized(); }),
+        getter("is_decorated",
+               [](W w, A) { return !w.windowFlags().testFlag(Qt::FramelessWindowHint); }),
+        getter("is_always_on_top",
+               [](W w, A) { return w.windowFlags().testFlag(Qt::WindowStaysOnTopHint); }),
+        getter("title", [](W w, A) { return w.windowTitle(); }),
+        getter("scale_factor", [ratio](W w, A) { return ratio(w); }),
+        getter("inner_size",
+               [ratio](W w, A) {
+                   const QRect g = w.geometry();
+                   return size(physical(g.width(), ratio(w)), physical(g.height(), ratio(w)));
+               }),
+        getter("outer_size",
+               [ratio](W w, A) {
+                   const QRect g = w.frameGeometry();
+                   return size(physical(g.width(), ratio(w)), physical(g.height(), ratio(w)));
+               }),
+        getter("inner_position",
+               [ratio](W w, A) {
+                   const QRect g = w.geometry();
+                   return point(physical(g.x(), ratio(w)), physical(g.y(), ratio(w)));
+               }),
+        getter("outer_position",
+               [ratio](W w, A) {
+                   const QRect g = w.frameGeometry();
+                   return point(physical(g.x(), ratio(w)), physical(g.y(), ratio(w)));
+               }),
+        getter("current_monitor",
+               [](W w, A) {
+                   const QScreen* s = w.screen();
+                   return s ? QJsonValue(monitorInfo(s)) : QJsonValue();
+               }),
+        getter("primary_monitor",
+               [](W, A) {
+                   const QScreen* s = QGuiApplication::primaryScreen();
+                   return s ? QJsonValue(monitorInfo(s)) : QJsonValue();
+               }),
+        getter("available_monitors",
+               [](W, A) {
+                   QJsonArray list;
+                   for (const QScreen* s : QGuiApplication::screens())
+                       list << monitorInfo(s);
+                   return list;
+               }),
+        getter("monitor_from_point",
+               [](W, A args) {
+                   const auto x = args.i32(QStringLiteral("x"));
+                   const auto y = args.i32(QStringLiteral("y"));
+                   if (!x || !y)
+                       return QJsonValue();
+                   for (const QScreen* s : QGuiApplication::screens()) {
+                       const double r = s->devicePixelRatio();
+                       if (s->geometry().contains(QPoint(int(*x / r), int(*y / r))))
+                           return QJsonValue(monitorInfo(s));
+                   }
+                   return QJsonValue();
+               }),
+    };
+    rows << Command{QStringLiteral("window|theme"),
+                    {QStringLiteral("core:default"), QStringLiteral("core:window:default")},
+                    {},
+                    [this](const Invocation&, const Reply& reply) { answerTheme(reply); }};
 
-    if (command == QLatin1String("is_focused"))
-        return reply.ok(w->hasFocus());
-    if (command == QLatin1String("is_visible"))
-        return reply.ok(w->isVisible());
-    if (command == QLatin1String("is_minimized"))
-        return reply.ok(w->isMinimized());
-    if (command == QLatin1String("is_maximized"))
-        return reply.ok(w->isMaximized());
-    if (command == QLatin1String("is_decorated"))
-        return reply.ok(!w->windowFlags().testFlag(Qt::FramelessWindowHint));
-    if (command == QLatin1String("is_always_on_top"))
-        return reply.ok(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    if (command == QLatin1String("title"))
-        return reply.ok(w->windowTitle());
-    if (command == QLatin1String("theme"))
-        return answerTheme(reply);
-    if (command == QLatin1String("scale_factor"))
-        return reply.ok(ratio);
-    if (command == QLatin1String("inner_size"))
-        return reply.ok(size(physical(inner.width(), ratio), physical(inner.height(), ratio)));
-    if (command == QLatin1String("outer_size"))
-        return reply.ok(size(physical(frame.width(), ratio), physical(frame.height(), ratio)));
-    if (command == QLatin1String("inner_position"))
-        return reply.ok(point(physical(inner.x(), ratio), physical(inner.y(), ratio)));
-    if (command == QLatin1String("outer_position"))
-        return reply.ok(point(physical(frame.x(), ratio), physical(frame.y(), ratio)));
-    if (command == QLatin1String("current_monitor")) {
-        const QScreen* s = w->screen();
-        return reply.ok(s ? QJsonValue(monitorInfo(s)) : QJsonValue());
-    }
-    if (command == QLatin1String("primary_monitor")) {
-        const QScreen* s = QGuiApplication::primaryScreen();
-        return reply.ok(s ? QJsonValue(monitorInfo(s)) : QJsonValue());
-    }
-    if (command == QLatin1String("available_monitors")) {
-        QJsonArray list;
-        for (const QScreen* s : QGuiApplication::screens())
-            list << monitorInfo(s);
-        return reply.ok(list);
-    }
-    if (command == QLatin1String("monitor_from_point")) {
-        const double x = args.i32(QStringLiteral("x"));
-        const double y = args.i32(QStringLiteral("y"));
-        for (const QScreen* s : QGuiApplication::screens()) {
-            const double r = s->devicePixelRatio();
-            if (s->geometry().contains(QPoint(int(x / r), int(y / r))))
-                return reply.ok(monitorInfo(s));
-        }
-        return reply.ok(QJsonValue());
-    }
-    if (command == QLatin1String("show")) {
-        w->show();
-        return reply.ok();
-    }
-    if (command == QLatin1String("hide")) {
-        w->hide();
-        return reply.ok();
-    }
-    if (command == QLatin1String("set_size")) {
+    using M = WebWindow&;
+    rows << operation("show", [](M w, A) {
+        w.show();
+        return QString();
+    });
+    rows << operation("hide", [](M w, A) {
+        w.hide();
+        return QString();
+    });
+    rows << operation("set_size", [](M w, A args) {
         // Logical pixels, as the page thinks in CSS pixels.
-        const int width = args.i32(QStringLiteral("width"));
-        const int height = args.i32(QStringLiteral("height"));
-        if (width <= 0 || height <= 0)
-            return reply.fail(QStringLiteral("window size must be positive"));
-        if (!w->config().resizable)
-            w->setFixedSize(width, height);
+        const auto width = args.i32(QStringLiteral("width"));
+        const auto height = args.i32(QStringLiteral("height"));
+        if (!width || !height)
+            return QString();
+        if (*width <= 0 || *height <= 0)
+            return QStringLiteral("window size must be positive");
+        if (!w.config().resizable)
+            w.setFixedSize(*width, *height);
         else
-            w->resize(width, height);
-        return reply.ok();
-    }
-    if (command == QLatin1String("set_position")) {
-        w->move(args.i32(QStringLiteral("x")), args.i32(QStringLiteral("y")));
-        return reply.ok();
-    }
-    if (command == QLatin1String("set_always_on_top")) {
-        w->setAlwaysOnTop(args.boolean(QStringLiteral("alwaysOnTop")));
-        return reply.ok();
-    }
-    if (command == QLatin1String("set_focus")) {
-        w->focusWindow();
-        return reply.ok();
-    }
-    if (command == QLatin1String("minimize")) {
-        w->showMinimized();
-        return reply.ok();
-    }
-    if (command == QLatin1String("unminimize")) {
-        w->unminimize();
-        return reply.ok();
-    }
-    reply.fail(commandNotFound(inv.command));
+            w.resize(*width, *height);
+        return QString();
+    });
+    rows << operation("set_position", [](M w, A args) {
+        const auto x = args.i32(QStringLiteral("x"));
+        const auto y = args.i32(QStringLiteral("y"));
+        if (x && y)
+            w.move(*x, *y);
+        return QString();
+    });
+    rows << operation("set_always_on_top", [](M w, A args) {
+        if (const auto on = args.boolean(QStringLiteral("alwaysOnTop")))
+            w.setAlwaysOnTop(*on);
+        return QString();
+    });
+    rows << operation("set_focus", [](M w, A) {
+        w.focusWindow();
+        return QString();
+    });
+    rows << operation("minimize", [](M w, A) {
+        w.showMinimized();
+        return QString();
+    });
+    rows << operation("unminimize", [](M w, A) {
+        w.unminimize();
+        return QString();
+    });
+    return rows;
 }
 
 } // namespace framework

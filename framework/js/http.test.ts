@@ -37,11 +37,53 @@ it('sends the request as given and reads the answer', async () => {
     body: null,
   });
   expect(response).toMatchObject({ status: 401, ok: false, statusText: 'Unauthorized' });
-  expect(response.headers).toEqual({
+  expect(Object.fromEntries(response.headers)).toEqual({
     'content-type': 'application/json',
     'set-cookie': 'a=1, b=2',
   });
   await expect(response.json()).resolves.toEqual({ error: 'Unauthorized' });
+});
+
+it('keeps header names that an object would take for its own', async () => {
+  host.handle('http|fetch', () => ({
+    status: 200,
+    statusText: 'OK',
+    url: 'https://gotify.lan/',
+    headers: [
+      ['Constructor', 'a'],
+      ['__proto__', 'b'],
+      ['toString', 'c'],
+    ],
+    body: '',
+  }));
+  const { headers } = await fetch('https://gotify.lan/');
+  expect([...headers]).toEqual([
+    ['constructor', 'a'],
+    ['__proto__', 'b'],
+    ['tostring', 'c'],
+  ]);
+});
+
+it('gives binary bodies byte for byte and text bodies as text', async () => {
+  const png = [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0xff, 0x00];
+  host.handle('http|fetch', (args) =>
+    args.url === 'https://gotify.lan/image'
+      ? {
+          status: 200,
+          statusText: 'OK',
+          url: '',
+          headers: [],
+          bodyBase64: btoa(String.fromCharCode(...png)),
+        }
+      : { status: 200, statusText: 'OK', url: '', headers: [], body: 'héllo' },
+  );
+  const image = await fetch('https://gotify.lan/image', { maxBodyBytes: 1024 });
+  expect([...(await image.bytes())]).toEqual(png);
+  expect(host.calls[0].args.maxBodyBytes).toBe(1024);
+  const text = await fetch('https://gotify.lan/text');
+  await expect(text.text()).resolves.toBe('héllo');
+  expect([...(await text.bytes())]).toEqual([0x68, 0xc3, 0xa9, 0x6c, 0x6c, 0x6f]);
+  expect(host.calls[1].args).not.toHaveProperty('maxBodyBytes');
 });
 
 it('cancels the request it sent when the signal aborts', async () => {

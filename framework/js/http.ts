@@ -10,6 +10,8 @@ export interface FetchInit {
   headers?: HeaderInit;
   body?: string;
   signal?: AbortSignal;
+  /** A longer body fails the request; the host's own limit is the most. */
+  maxBodyBytes?: number;
 }
 
 export interface FetchResponse {
@@ -20,9 +22,11 @@ export interface FetchResponse {
   /** The URL that answered, after any redirect. */
   url: string;
   /** Names in lower case; repeated headers joined with ", ". */
-  headers: Record<string, string>;
+  headers: ReadonlyMap<string, string>;
   text(): Promise<string>;
   json(): Promise<unknown>;
+  /** The body's exact bytes. */
+  bytes(): Promise<Uint8Array>;
 }
 
 interface HostResponse {
@@ -30,7 +34,9 @@ interface HostResponse {
   statusText: string;
   url: string;
   headers: Array<[string, string]>;
-  body: string;
+  /** The body when it is UTF-8 text; otherwise its bytes come as Base64. */
+  body?: string;
+  bodyBase64?: string;
 }
 
 let nextId = 1;
@@ -39,20 +45,32 @@ function headerList(headers: HeaderInit = []): Array<[string, string]> {
   return Array.isArray(headers) ? headers : Object.entries(headers);
 }
 
+function fromBase64(text: string): Uint8Array {
+  return Uint8Array.from(atob(text), (c) => c.charCodeAt(0));
+}
+
 function toResponse(answer: HostResponse): FetchResponse {
-  const headers: Record<string, string> = {};
+  // A map, so that header names such as "constructor" or "__proto__" are plain names.
+  const headers = new Map<string, string>();
   for (const [name, value] of answer.headers) {
     const key = name.toLowerCase();
-    headers[key] = key in headers ? `${headers[key]}, ${value}` : value;
+    const earlier = headers.get(key);
+    headers.set(key, earlier === undefined ? value : `${earlier}, ${value}`);
   }
+  const bytes = () =>
+    answer.body !== undefined
+      ? new TextEncoder().encode(answer.body)
+      : fromBase64(answer.bodyBase64 ?? '');
+  const text = () => answer.body ?? new TextDecoder().decode(bytes());
   return {
     status: answer.status,
     statusText: answer.statusText,
     ok: answer.status >= 200 && answer.status <= 299,
     url: answer.url,
     headers,
-    text: async () => answer.body,
-    json: async () => JSON.parse(answer.body) as unknown,
+    text: async () => text(),
+    json: async () => JSON.parse(text()) as unknown,
+    bytes: async () => bytes(),
   };
 }
 
@@ -69,6 +87,7 @@ export async function fetch(url: string, init: FetchInit = {}): Promise<FetchRes
       url,
       headers: headerList(init.headers),
       body: init.body ?? null,
+      ...(init.maxBodyBytes === undefined ? {} : { maxBodyBytes: init.maxBodyBytes }),
     });
     return toResponse(answer);
   } finally {

@@ -8,6 +8,11 @@ export interface QueryResult {
   lastInsertId: number;
 }
 
+export interface Statement {
+  query: string;
+  values?: SqlValue[];
+}
+
 export class Database {
   private constructor(readonly path: string) {}
 
@@ -18,6 +23,14 @@ export class Database {
 
   execute(query: string, values: SqlValue[] = []): Promise<QueryResult> {
     return invoke<QueryResult>('sql|execute', { db: this.path, query, values });
+  }
+
+  /** Runs the statements in one transaction: every one of them, or none when one fails. */
+  batch(statements: readonly Statement[]): Promise<QueryResult[]> {
+    return invoke<QueryResult[]>('sql|batch', {
+      db: this.path,
+      statements: statements.map(({ query, values = [] }) => ({ query, values })),
+    });
   }
 
   /** Rows keyed by column name or alias; read-only statements only. */

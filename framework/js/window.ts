@@ -1,5 +1,5 @@
 // Page-side interface of the window service. Without a label a call works on the page's own window.
-import { invoke, listen, type UnlistenFn } from './core';
+import { currentLabel, invoke, listen, type UnlistenFn } from './core';
 
 export type Theme = 'light' | 'dark';
 
@@ -23,8 +23,10 @@ export interface Monitor {
 export interface WindowHandle {
   readonly label: string | undefined;
   theme(): Promise<Theme | null>;
+  /** The desktop's colour scheme, which every window shares. */
   onThemeChanged(handler: (theme: Theme | null) => void): Promise<UnlistenFn>;
   isFocused(): Promise<boolean>;
+  /** Focus changes of this handle's window only. */
   onFocusChanged(handler: (focused: boolean) => void): Promise<UnlistenFn>;
   isVisible(): Promise<boolean>;
   scaleFactor(): Promise<number>;
@@ -42,6 +44,11 @@ export interface WindowHandle {
   setAlwaysOnTop(alwaysOnTop: boolean): Promise<void>;
 }
 
+interface FocusReport {
+  label: string;
+  focused: boolean;
+}
+
 export function windowHandle(label?: string): WindowHandle {
   const call = <T>(command: string, args: Record<string, unknown> = {}) =>
     invoke<T>(`window|${command}`, label === undefined ? args : { label, ...args });
@@ -52,7 +59,9 @@ export function windowHandle(label?: string): WindowHandle {
       listen<Theme | null>('window:theme-changed', (e) => handler(e.payload)),
     isFocused: () => call<boolean>('is_focused'),
     onFocusChanged: (handler) =>
-      listen<boolean>('window:focus-changed', (e) => handler(e.payload === true)),
+      listen<FocusReport>('window:focus-changed', ({ payload }) => {
+        if (payload?.label === (label ?? currentLabel())) handler(payload.focused === true);
+      }),
     isVisible: () => call<boolean>('is_visible'),
     scaleFactor: () => call<number>('scale_factor'),
     innerSize: () => call<PhysicalSize>('inner_size'),

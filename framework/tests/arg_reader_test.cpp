@@ -1,3 +1,5 @@
+#include "reply_capture.h"
+
 #include "core/arg_reader.h"
 
 #include <QJsonDocument>
@@ -5,7 +7,6 @@
 #include <gtest/gtest.h>
 
 using framework::ArgReader;
-using framework::ArgumentError;
 
 namespace {
 
@@ -16,12 +17,8 @@ QJsonObject parse(const char* json) {
 // Runs `read` and returns the refusal text, or "" when it was accepted.
 template <class F> QString refusal(const char* json, F read) {
     const ArgReader args(QStringLiteral("demo"), parse(json));
-    try {
-        read(args);
-        return {};
-    } catch (const ArgumentError& e) {
-        return e.text();
-    }
+    read(args);
+    return args.firstRefusal().value_or(QString());
 }
 
 struct Case {
@@ -86,10 +83,37 @@ TEST(ArgReader, RefusalNamesTheCommandAndTheKey) {
 TEST(ArgReader, ReadsValuesExactly) {
     const ArgReader a(QStringLiteral("demo"),
                       parse(R"({"big": 9007199254740993, "neg": -7, "t": "é", "b": false})"));
-    EXPECT_EQ(a.i64("big"), 9007199254740993LL); // beyond double precision, still exact
-    EXPECT_EQ(a.i32("neg"), -7);
-    EXPECT_EQ(a.text("t"), QStringLiteral("é"));
-    EXPECT_FALSE(a.boolean("b"));
+    EXPECT_EQ(*a.i64("big"), 9007199254740993LL); // beyond double precision, still exact
+    EXPECT_EQ(*a.i32("neg"), -7);
+    EXPECT_EQ(*a.text("t"), QStringLiteral("é"));
+    EXPECT_FALSE(*a.boolean("b"));
+    EXPECT_FALSE(a.firstRefusal());
+}
+
+// Reads never throw: a command reads its keys in order and answers the first refusal once.
+TEST(ArgReader, TheFirstRefusalInReadingOrderAnswersTheCall) {
+    const ArgReader a(QStringLiteral("demo"),
+                      parse(R"({"title": 3, "body": "b", "options": {"deep": "x"}})"));
+    const auto title = a.text("title");
+    const auto body = a.text("body");
+    const ArgReader options(a, *a.object("options"));
+    const auto deep = options.i32("deep");
+    const auto missing = a.i64("priority");
+    EXPECT_FALSE(title);
+    EXPECT_TRUE(body);
+    EXPECT_FALSE(deep);
+    EXPECT_FALSE(missing);
+    EXPECT_TRUE(deep.error().contains("`deep`")) << deep.error().toStdString();
+
+    auto answer = std::make_shared<testreply::Answer>();
+    EXPECT_TRUE(options.refused(testreply::into(answer)));
+    EXPECT_FALSE(answer->ok);
+    EXPECT_TRUE(answer->value.toString().startsWith("invalid args `title` for command `demo`"))
+        << answer->value.toString().toStdString();
+
+    const ArgReader clean(QStringLiteral("demo"), parse(R"({"n": 1})"));
+    clean.i32("n");
+    EXPECT_FALSE(clean.refused(testreply::into(std::make_shared<testreply::Answer>())));
 }
 
 } // namespace

@@ -1,4 +1,6 @@
 #include "reply_capture.h"
+#include "service_harness.h"
+
 #include "services/credentials/credential_service.h"
 
 #include <QDBusConnection>
@@ -15,12 +17,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-std::shared_ptr<testreply::Answer> call(CredentialService& service, const QString& command,
+std::shared_ptr<testreply::Answer> call(const testservice::Harness& harness, const QString& command,
                                         const QJsonObject& args = {}) {
-    auto answer = std::make_shared<testreply::Answer>();
-    service.invoke({QStringLiteral("main"), QStringLiteral("credentials|") + command, args, {}, 1},
-                   testreply::into(answer));
-    return answer;
+    return harness.call(QStringLiteral("credentials|") + command, args);
 }
 
 // A keyring that never answers, like a locked one whose unlock prompt nobody sees.
@@ -33,14 +32,67 @@ public:
 
 TEST(CredentialService, StorageThatDoesNotAnswerFailsTheCallInTime) {
     CredentialService service(std::make_unique<SilentBackend>(), 50ms);
+    const testservice::Harness harness(service);
     for (const char* command : {"read", "write", "delete"}) {
-        const auto answer = call(service, command, {{"secret", "s3cr3t"}});
+        const auto answer = call(harness, command, {{"secret", "s3cr3t"}});
         ASSERT_TRUE(answer->wait(5000)) << command;
         EXPECT_FALSE(answer->ok);
         const QString error = answer->value.toString();
         EXPECT_TRUE(error.contains("did not answer")) << error.toStdString();
         EXPECT_FALSE(error.contains("s3cr3t"));
     }
+}
+
+// A keyring that answers when the test says so, and keeps what it was last given.
+class HeldBackend : public CredentialBackend {
+public:
+    void read(Done done) override {
+        held.push_back([this, done] { done({{}, stored}); });
+    }
+    void write(const QString& secret, Done done) override {
+        held.push_back([this, secret, done] {
+            stored = secret;
+            done({});
+        });
+    }
+    void remove(Done done) override {
+        held.push_back([this, done] {
+            stored.reset();
+            done({});
+        });
+    }
+    void answerNext() {
+        auto next = std::move(held.front());
+        held.erase(held.begin());
+        next();
+    }
+
+    std::vector<std::function<void()>> held;
+    std::optional<QString> stored;
+};
+
+// A write that timed out is still under way in the keyring; a newer write must not be
+// overtaken by it.
+TEST(CredentialService, WritesReachTheStorageOneAtATimeInOrder) {
+    auto backend = std::make_unique<HeldBackend>();
+    HeldBackend& keyring = *backend;
+    CredentialService service(std::move(backend), 50ms);
+    const testservice::Harness harness(service);
+
+    const auto first = call(harness, "write", {{"secret", "old"}});
+    ASSERT_TRUE(first->wait(5000));
+    EXPECT_FALSE(first->ok); // timed out, but the keyring still has it
+    const auto second = call(harness, "write", {{"secret", "new"}});
+    EXPECT_EQ(keyring.held.size(), 1u); // the second waits for the first
+
+    keyring.answerNext();
+    ASSERT_EQ(keyring.held.size(), 1u);
+    keyring.answerNext();
+    EXPECT_EQ(keyring.stored, QString("new"));
+    const auto read = call(harness, "read");
+    keyring.answerNext();
+    ASSERT_TRUE(read->wait());
+    EXPECT_EQ(read->value, "new");
 }
 
 // Against the session's real Secret Service (tests/session.sh provides one).
@@ -54,10 +106,7 @@ protected:
                             "tests/session.sh";
     }
 
-    void TearDown() override {
-        if (service_)
-            call(*service_, "delete")->wait();
-    }
+    void TearDown() override { call(harness_, "delete")->wait(); }
 
     // What the Secret Service itself holds for the entry, read with its own tool.
     QString lookedUp() const {
@@ -70,21 +119,21 @@ protected:
     }
 
     const QString entry_ = QStringLiteral("framework-tests-") + QUuid::createUuid().toString();
-    std::unique_ptr<CredentialService> service_ =
-        std::make_unique<CredentialService>(keychainBackend(entry_, QStringLiteral("token")));
+    CredentialService service_{keychainBackend(entry_, QStringLiteral("token"))};
+    testservice::Harness harness_{service_};
 };
 
 TEST_F(KeyringTest, SecretMakesTheRoundTripThroughTheSecretService) {
-    const auto none = call(*service_, "read");
+    const auto none = call(harness_, "read");
     ASSERT_TRUE(none->wait());
     ASSERT_TRUE(none->ok) << none->value.toString().toStdString();
     EXPECT_TRUE(none->value.isNull());
 
     for (const QString secret : {QStringLiteral("s3cr3t"), QStringLiteral("  spaced tökén  ")}) {
-        const auto write = call(*service_, "write", {{"secret", secret}});
+        const auto write = call(harness_, "write", {{"secret", secret}});
         ASSERT_TRUE(write->wait());
         ASSERT_TRUE(write->ok) << write->value.toString().toStdString();
-        const auto read = call(*service_, "read");
+        const auto read = call(harness_, "read");
         ASSERT_TRUE(read->wait());
         EXPECT_EQ(read->value, secret);
         EXPECT_EQ(lookedUp(), secret);
@@ -92,18 +141,18 @@ TEST_F(KeyringTest, SecretMakesTheRoundTripThroughTheSecretService) {
 }
 
 TEST_F(KeyringTest, EmptySecretRemovesTheEntry) {
-    ASSERT_TRUE(call(*service_, "write", {{"secret", "s3cr3t"}})->wait());
-    const auto clear = call(*service_, "write", {{"secret", ""}});
+    ASSERT_TRUE(call(harness_, "write", {{"secret", "s3cr3t"}})->wait());
+    const auto clear = call(harness_, "write", {{"secret", ""}});
     ASSERT_TRUE(clear->wait());
     EXPECT_TRUE(clear->ok) << clear->value.toString().toStdString();
 
-    const auto read = call(*service_, "read");
+    const auto read = call(harness_, "read");
     ASSERT_TRUE(read->wait());
     EXPECT_TRUE(read->ok);
     EXPECT_TRUE(read->value.isNull());
     EXPECT_EQ(lookedUp(), QString());
 
-    const auto again = call(*service_, "delete"); // nothing left to delete is no error
+    const auto again = call(harness_, "delete"); // nothing left to delete is no error
     ASSERT_TRUE(again->wait());
     EXPECT_TRUE(again->ok) << again->value.toString().toStdString();
 }

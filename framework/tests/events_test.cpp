@@ -22,6 +22,9 @@ TEST(EventHub, RoutesByWindowAndForgetsAReloadedPage) {
 }
 
 TEST(EventHub, EventsOnlyTheHostSends) {
+    EventHub hub;
+    hub.addHostOnly({"window:*", "websocket:*"});
+    hub.addHostOnly({"toast:show", "main:select-message", "tray:*"});
     struct Row {
         const char* event;
         bool hostOnly;
@@ -29,8 +32,10 @@ TEST(EventHub, EventsOnlyTheHostSends) {
     for (const Row& r :
          {Row{"toast:show", true}, Row{"main:select-message", true}, Row{"tray:open", true},
           Row{"tray:snooze:15m", true}, Row{"window:focus-changed", true}, Row{"websocket:7", true},
-          Row{"toast:style-changed", false}, Row{"toast:showing", false}, Row{"main:other", false}})
-        EXPECT_EQ(EventHub::hostOnly(r.event), r.hostOnly) << r.event;
+          Row{"toast:style-changed", false}, Row{"toast:showing", false}, Row{"main:other", false},
+          Row{"tray", false}, Row{"windows:x", false}})
+        EXPECT_EQ(hub.hostOnly(r.event), r.hostOnly) << r.event;
+    EXPECT_FALSE(EventHub().hostOnly("toast:show")); // the framework names no program event
 }
 
 TEST(EventService, EventNames) {

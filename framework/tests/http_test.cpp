@@ -1,7 +1,9 @@
 #include "loopback_peers.h"
 #include "reply_capture.h"
+#include "service_harness.h"
 
 #include "core/arg_reader.h"
+#include "services/http/fetch_job.h"
 #include "services/http/http_service.h"
 #include "services/http/request_scope.h"
 
@@ -23,11 +25,11 @@ class HttpTest : public ::testing::Test {
 protected:
     std::shared_ptr<testreply::Answer> call(const QString& command, const QJsonObject& args,
                                             const QStringList& scope = kScope) {
-        auto answer = std::make_shared<testreply::Answer>();
-        (quick ? *quick : service)
-            .invoke(framework::Invocation{"main", command, args, scope, 1},
-                    testreply::into(answer));
-        return answer;
+        return (quickHarness ? *quickHarness : harness).call(command, args, scope);
+    }
+    void useQuickService() {
+        quick.emplace(std::chrono::milliseconds(300));
+        quickHarness.emplace(*quick);
     }
     std::shared_ptr<testreply::Answer> get(const QString& url, quint32 id = 1,
                                            const QJsonArray& headers = kGotifyHeaders) {
@@ -45,7 +47,9 @@ protected:
     }
 
     HttpService service{std::chrono::seconds(10)};
+    testservice::Harness harness{service};
     std::optional<HttpService> quick; // for the time-out: gives up after 300 ms without data
+    std::optional<testservice::Harness> quickHarness;
     loopback::HttpPeer server;
 };
 
@@ -136,7 +140,7 @@ TEST_F(HttpTest, RefusesASelfSignedCertificate) {
 }
 
 TEST_F(HttpTest, AStalledServerTimesOutAndACancelEndsARequest) {
-    quick.emplace(std::chrono::milliseconds(300));
+    useQuickService();
     const auto stalled = get(server.origin() + "/stall", 1);
     ASSERT_TRUE(stalled->wait());
     EXPECT_FALSE(stalled->ok);
@@ -152,7 +156,7 @@ TEST_F(HttpTest, AStalledServerTimesOutAndACancelEndsARequest) {
 TEST_F(HttpTest, APageThatGoesTakesItsRequestsAlong) {
     const auto pending = get(server.origin() + "/stall", 1);
     ASSERT_TRUE(QTest::qWaitFor([this] { return !server.heads.isEmpty(); }, 5000));
-    service.pageGone("main", 1);
+    harness.pageGone("main", 1);
     EXPECT_TRUE(QTest::qWaitFor(
         [this] { return server.sockets.first()->state() != QAbstractSocket::ConnectedState; },
         5000));
@@ -186,18 +190,88 @@ TEST_F(HttpTest, RefusesWhatItMayNotSend) {
 TEST_F(HttpTest, AHeaderThatWouldBreakTheRequestIsRefusedWithoutRepeatingIt) {
     for (const QJsonArray& pair : {QJsonArray{"X-Gotify-Key", "secret-token\r\nHost: evil"},
                                    QJsonArray{"X Gotify Key", "secret-token"}}) {
-        try {
-            call("http|fetch", {{"id", 1},
-                                {"method", "GET"},
-                                {"url", server.origin() + "/version"},
-                                {"headers", QJsonArray{pair}}});
-            ADD_FAILURE() << "accepted";
-        } catch (const framework::ArgumentError& error) {
-            EXPECT_TRUE(error.text().startsWith("invalid args `headers` for command `http|fetch`"));
-            EXPECT_FALSE(error.text().contains("secret-token"));
-        }
+        const auto answer = call("http|fetch", {{"id", 1},
+                                                {"method", "GET"},
+                                                {"url", server.origin() + "/version"},
+                                                {"headers", QJsonArray{pair}}});
+        ASSERT_TRUE(answer->done);
+        EXPECT_FALSE(answer->ok);
+        const QString text = answer->value.toString();
+        EXPECT_TRUE(text.startsWith("invalid args `headers` for command `http|fetch`"));
+        EXPECT_FALSE(text.contains("secret-token"));
     }
     EXPECT_TRUE(server.heads.isEmpty());
+}
+
+// Each hop is one request and the page gets one answer: the last one.
+TEST_F(HttpTest, FollowsAChainOfRedirectsOneRequestPerHop) {
+    server.answers["/a"] = httpResponse(302, "Found", "", "Location: /b\r\n");
+    server.answers["/b"] = httpResponse(301, "Moved", "", "Location: /c\r\n");
+    server.answers["/c"] = httpResponse(307, "Temporary", "", "Location: /end\r\n");
+    server.answers["/end"] =
+        httpResponse(200, "OK", "{\"version\":\"2.4.0\"}", "Content-Type: application/json\r\n");
+    const auto answer = get(server.origin() + "/a");
+    ASSERT_TRUE(answer->wait());
+    ASSERT_TRUE(answer->ok) << answer->value.toString().toStdString();
+    EXPECT_EQ(answer->value["status"].toInt(), 200);
+    EXPECT_EQ(answer->value["body"].toString(), "{\"version\":\"2.4.0\"}");
+    EXPECT_EQ(answer->value["url"].toString(), server.origin() + "/end");
+    EXPECT_EQ(header(answer->value, "Content-Type"), "application/json");
+    QList<QByteArray> paths;
+    for (const QByteArray& head : server.heads)
+        paths << head.split(' ').value(1);
+    EXPECT_EQ(paths, (QList<QByteArray>{"/a", "/b", "/c", "/end"}));
+    for (const QByteArray& head : server.heads)
+        EXPECT_TRUE(head.contains("X-Gotify-Key: secret-token")) << head.constData();
+}
+
+TEST_F(HttpTest, ALoopOfRedirectsEndsWithTheLastRedirect) {
+    server.answers["/loop"] = httpResponse(302, "Found", "", "Location: /loop\r\n");
+    const auto answer = get(server.origin() + "/loop");
+    ASSERT_TRUE(answer->wait());
+    EXPECT_EQ(answer->value["status"].toInt(), 302);
+    EXPECT_EQ(server.heads.size(), framework::FetchJob::kMaxRedirects + 1);
+}
+
+TEST_F(HttpTest, ABodyOverTheLimitIsCutWithAClearError) {
+    const QByteArray body(4096, 'x');
+    server.answers["/big"] = httpResponse(200, "OK", body);
+    // Announced too long: refused before the body is read.
+    const auto announced = call(
+        "http|fetch",
+        {{"id", 1}, {"method", "GET"}, {"url", server.origin() + "/big"}, {"maxBodyBytes", 1000}});
+    ASSERT_TRUE(announced->wait());
+    EXPECT_FALSE(announced->ok);
+    EXPECT_EQ(announced->value.toString(),
+              "response body too large: 4096 bytes or more, the limit is 1000");
+
+    // Not announced: reading stops one byte past the limit.
+    server.answers["/stream"] = "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + body;
+    const auto unannounced = call("http|fetch", {{"id", 2},
+                                                 {"method", "GET"},
+                                                 {"url", server.origin() + "/stream"},
+                                                 {"maxBodyBytes", 1000}});
+    ASSERT_TRUE(unannounced->wait());
+    EXPECT_FALSE(unannounced->ok);
+    EXPECT_EQ(unannounced->value.toString(),
+              "response body too large: 1001 bytes or more, the limit is 1000");
+
+    const auto exact = call(
+        "http|fetch",
+        {{"id", 3}, {"method", "GET"}, {"url", server.origin() + "/big"}, {"maxBodyBytes", 4096}});
+    ASSERT_TRUE(exact->wait());
+    EXPECT_TRUE(exact->ok);
+    EXPECT_EQ(exact->value["body"].toString().size(), 4096);
+}
+
+TEST_F(HttpTest, KeepsABinaryBodyWhole) {
+    const QByteArray png = QByteArray::fromHex("89504e470d0a1a0a0000000d49484452ff00fe");
+    server.answers["/icon.png"] = httpResponse(200, "OK", png, "Content-Type: image/png\r\n");
+    const auto answer = get(server.origin() + "/icon.png");
+    ASSERT_TRUE(answer->wait());
+    ASSERT_TRUE(answer->ok);
+    EXPECT_FALSE(answer->value.toObject().contains("body"));
+    EXPECT_EQ(QByteArray::fromBase64(answer->value["bodyBase64"].toString().toLatin1()), png);
 }
 
 TEST(RequestScope, MatchesSchemeHostPortAndPath) {

@@ -1,29 +1,48 @@
 #pragma once
 
-// The statements the page's message store runs, word for word, as a realistic workload for
-// the SQL service's tests and benchmark.
+// The statements the page's message store runs, read from the page's own statement file, as a
+// realistic workload for the SQL service's tests and benchmark.
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringList>
 
 namespace message_statements {
 
-inline const char* const kSchema[] = {
-    "CREATE TABLE IF NOT EXISTS messages (id INTEGER PRIMARY KEY, appid INTEGER NOT NULL, title "
-    "TEXT, message TEXT, priority INTEGER NOT NULL, date TEXT NOT NULL, extras TEXT)",
-    "CREATE INDEX IF NOT EXISTS messages_date_idx ON messages(date DESC)",
-    "CREATE INDEX IF NOT EXISTS messages_appid_idx ON messages(appid)",
-    "CREATE TABLE IF NOT EXISTS read_state (id INTEGER PRIMARY KEY)",
-};
-inline const char* const kInsert = "INSERT OR IGNORE INTO messages (id, appid, title, message, "
-                                   "priority, date, extras) VALUES ($1, $2, $3, $4, $5, $6, $7)";
-inline const char* const kLoadRecent = "SELECT id, appid, title, message, priority, date, extras "
-                                       "FROM messages ORDER BY id DESC LIMIT $1";
-inline const char* const kLoadOlder = "SELECT id, appid, title, message, priority, date, extras "
-                                      "FROM messages WHERE id < $1 ORDER BY id DESC LIMIT $2";
-inline const char* const kPruneDays = "DELETE FROM messages WHERE date < $1";
-inline const char* const kPruneCount = "DELETE FROM messages WHERE id NOT IN (SELECT id FROM "
-                                       "messages ORDER BY id DESC LIMIT $1)";
-inline const char* const kPruneReadState =
-    "DELETE FROM read_state WHERE id NOT IN (SELECT id FROM messages)";
-inline const char* const kCount = "SELECT COUNT(*) AS c FROM messages";
-inline const char* const kOldest = "SELECT date FROM messages ORDER BY id ASC LIMIT 1";
+inline const QJsonObject& all() {
+    static const QJsonObject statements = [] {
+        QFile file(QStringLiteral(MESSAGE_STATEMENTS_FILE));
+        if (!file.open(QIODevice::ReadOnly))
+            qFatal("cannot read %s", MESSAGE_STATEMENTS_FILE);
+        return QJsonDocument::fromJson(file.readAll()).object();
+    }();
+    return statements;
+}
+
+inline QString statement(const char* name) {
+    const QString text = all().value(QLatin1String(name)).toString();
+    if (text.isEmpty())
+        qFatal("no statement %s in %s", name, MESSAGE_STATEMENTS_FILE);
+    return text;
+}
+
+inline const QStringList kSchema = [] {
+    QStringList out;
+    for (const QJsonValue& v : all().value(QStringLiteral("schema")).toArray())
+        out << v.toString();
+    return out;
+}();
+inline const QString kInsert = statement("insert");
+inline const QString kLoadRecent = statement("loadRecent");
+inline const QString kLoadOlder = statement("loadOlder");
+inline const QString kDeleteMessage = statement("deleteMessage");
+inline const QString kDeleteReadState = statement("deleteReadState");
+inline const QString kPruneDays = statement("pruneDays");
+inline const QString kPruneCount = statement("pruneCount");
+inline const QString kPruneReadState = statement("pruneReadState");
+inline const QString kCount = statement("count");
+inline const QString kOldest = statement("oldest");
 
 } // namespace message_statements

@@ -1,6 +1,6 @@
 #include "reply_capture.h"
 
-#include "core/application.h"
+#include "core/builder.h"
 #include "services/opener/opener_service.h"
 #include "services/opener/url_scope.h"
 
@@ -39,19 +39,15 @@ protected:
             opened_ << url;
             return true;
         });
-        QString error;
-        const auto permissions = PermissionSet::resolve(
-            {Capability{"default", {"main"}, std::move(grants)}}, opener->permissions(), &error);
-        EXPECT_TRUE(permissions) << error.toStdString();
         AppContext context;
         WindowConfig main;
         main.label = "main";
         context.config.windows = {main};
-        std::vector<std::unique_ptr<Service>> services;
-        services.push_back(std::move(opener));
-        return std::make_unique<Application>(std::move(context), std::move(services),
-                                             permissions.value_or(PermissionSet{}), nullptr,
-                                             nullptr);
+        context.capabilities = {Capability{"default", {"main"}, std::move(grants)}};
+        QString error;
+        auto app = Builder().plugin(std::move(opener)).build(std::move(context), &error);
+        EXPECT_TRUE(app) << error.toStdString();
+        return app;
     }
 
     std::unique_ptr<Application> manifestApp() {
@@ -98,6 +94,19 @@ INSTANTIATE_TEST_SUITE_P(
                       UrlCase{"relative/page.html", false}, UrlCase{"//example.com/x", false},
                       UrlCase{"", false}));
 
+// The system's handler would pass a user name and password on and show them.
+TEST_F(OpenerTest, RefusesUrlsThatCarryCredentials) {
+    const auto app = manifestApp();
+    for (const char* url : {"http://user:secret@example.com/", "https://user@example.com/x"}) {
+        const auto answer = call(*app, "opener|open_url", {{"url", url}});
+        EXPECT_FALSE(answer->ok) << url;
+        EXPECT_EQ(answer->value.toString(),
+                  "the opener does not open URLs that carry a user name or password");
+        app->openExternal(QUrl(url));
+    }
+    EXPECT_TRUE(opened_.isEmpty());
+}
+
 TEST_F(OpenerTest, OpensTheNormalisedUrl) {
     const auto app = manifestApp();
     ASSERT_TRUE(call(*app, "opener|open_url", {{"url", "HTTPS://Example.COM/a%20b"}})->ok);
@@ -116,14 +125,14 @@ TEST_F(OpenerTest, ANarrowerScopeOfTheCapabilityIsMatchedWhole) {
 }
 
 TEST_F(OpenerTest, AFailingSystemHandlerFailsTheCall) {
-    std::vector<std::unique_ptr<Service>> services;
-    services.push_back(std::make_unique<OpenerService>([](const QUrl&) { return false; }));
+    AppContext context;
+    context.capabilities = {Capability{"default", {"main"}, {{"opener:default", kManifestScope}}}};
     QString error;
-    const auto permissions = PermissionSet::resolve(
-        {Capability{"default", {"main"}, {{"opener:default", kManifestScope}}}},
-        services.front()->permissions(), &error);
-    Application app(AppContext{}, std::move(services), *permissions, nullptr, nullptr);
-    const auto answer = call(app, "opener|open_url", {{"url", "https://example.com/"}});
+    const auto app = Builder()
+                         .plugin(std::make_unique<OpenerService>([](const QUrl&) { return false; }))
+                         .build(std::move(context), &error);
+    ASSERT_TRUE(app) << error.toStdString();
+    const auto answer = call(*app, "opener|open_url", {{"url", "https://example.com/"}});
     EXPECT_FALSE(answer->ok);
     EXPECT_EQ(answer->value.toString(), "no application could open the URL");
 }

@@ -1,4 +1,4 @@
-#include "core/application.h"
+#include "core/builder.h"
 #include "services/single_instance/single_instance_service.h"
 
 #include <QCoreApplication>
@@ -43,13 +43,16 @@ std::unique_ptr<Application> firstInstance(const QString& identifier,
                                            QList<SecondStartSeen>* seen) {
     AppContext context;
     context.config.identifier = identifier;
-    std::vector<std::unique_ptr<Service>> services;
-    services.push_back(std::make_unique<SingleInstanceService>(
-        [seen](Application&, const QStringList& args, const QString& cwd) {
-            *seen << SecondStartSeen{args, cwd, QThread::currentThread() == qApp->thread()};
-        }));
-    return std::make_unique<Application>(std::move(context), std::move(services), PermissionSet{},
-                                         nullptr, nullptr);
+    QString error;
+    auto app =
+        Builder()
+            .plugin(std::make_unique<SingleInstanceService>(
+                [seen](ServiceContext&, const QStringList& args, const QString& cwd) {
+                    *seen << SecondStartSeen{args, cwd, QThread::currentThread() == qApp->thread()};
+                }))
+            .build(std::move(context), &error);
+    EXPECT_TRUE(app) << error.toStdString();
+    return app;
 }
 
 // Runs the probe as a later start of `identifier` and returns its exit code, -1 on a crash

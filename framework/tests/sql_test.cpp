@@ -1,4 +1,5 @@
 #include "message_statements.h"
+#include "service_harness.h"
 
 #include "core/arg_reader.h"
 #include "core/paths.h"
@@ -58,11 +59,7 @@ protected:
             answer->ok = ok;
             answer->value = value;
         });
-        try {
-            service_->invoke(Invocation{window, command, args, {}, 1}, reply);
-        } catch (const ArgumentError& error) {
-            reply.fail(error.text());
-        }
+        harness_.invoke(Invocation{window, command, args, {}, 1}, reply);
         return answer;
     }
 
@@ -89,7 +86,8 @@ protected:
     }
 
     QTemporaryDir dataHome_;
-    std::unique_ptr<SqlService> service_ = std::make_unique<SqlService>();
+    SqlService service_;
+    testservice::Harness harness_{service_};
 };
 
 class MessageTableTest : public SqlServiceTest {
@@ -101,7 +99,7 @@ protected:
     }
 
     void createSchema() {
-        for (const char* statement : kSchema) {
+        for (const QString& statement : kSchema) {
             const Answer a = execute(statement);
             ASSERT_TRUE(a.ok) << a.error().toStdString();
         }
@@ -139,8 +137,8 @@ TEST_P(RefusedName, IsRejectedAndCreatesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(SqlService, RefusedName,
                          ::testing::Values("sqlite:../x", "sqlite:file:x", "sqlite:a/b", "file:x",
-                                           "sqlite:", "sqlite:..", "sqlite:a\\b",
-                                           "sqlite::memory:", "ombrix.sqlite"));
+                                           "sqlite:", "sqlite:..", "sqlite:a\\b", "sqlite::memory:",
+                                           "ombrix.sqlite", "sqlite:.window-state.json"));
 
 TEST_F(MessageTableTest, SchemaRunTwiceKeepsTheRows) {
     ASSERT_TRUE(insert(1, "2024-01-01T00:00:00Z").ok);
@@ -351,6 +349,46 @@ TEST_F(SqlServiceTest, CloseEndsTheConnectionAndLoadOpensItAgain) {
     EXPECT_EQ(select("SELECT v FROM t").value, jsonArray(R"([{"v":1}])"));
     EXPECT_TRUE(call("sql|close", {}).ok);
     EXPECT_EQ(select("SELECT 1").error(), "database sqlite:ombrix.sqlite is not loaded");
+}
+
+// A batch is one transaction: a failing statement leaves no row of it behind.
+TEST_F(MessageTableTest, ABatchIsAllOrNothing) {
+    const auto statement = [](qint64 id, const QString& date) {
+        return QJsonObject{{"query", kInsert},
+                           {"values", QJsonArray{id, 7, "t", "b", 5, date, QJsonValue::Null}}};
+    };
+    const Answer stored =
+        call("sql|batch", {{"db", kDb},
+                           {"statements", QJsonArray{statement(1, "2024-01-01T00:00:00Z"),
+                                                     statement(2, "2024-01-02T00:00:00Z")}}});
+    ASSERT_TRUE(stored.ok) << stored.error().toStdString();
+    EXPECT_EQ(stored.value, jsonArray(R"([{"rowsAffected":1,"lastInsertId":1},)"
+                                      R"({"rowsAffected":1,"lastInsertId":2}])"));
+
+    // The second statement fails: the first one of this batch must not stay.
+    const Answer broken = call(
+        "sql|batch", {{"db", kDb},
+                      {"statements", QJsonArray{statement(6, "2024-01-06T00:00:00Z"),
+                                                QJsonObject{{"query", "DELETE FROM nowhere"}}}}});
+    EXPECT_FALSE(broken.ok);
+    EXPECT_EQ(broken.error(), "statement 2 of the batch: no such table: nowhere");
+    EXPECT_EQ(ids(select("SELECT id FROM messages ORDER BY id").value), (QList<qint64>{1, 2}));
+
+    // The connection is usable again afterwards, in and out of batches.
+    EXPECT_TRUE(insert(8, "2024-01-08T00:00:00Z").ok);
+    EXPECT_TRUE(call("sql|batch", {{"db", kDb}, {"statements", QJsonArray{statement(9, "d")}}}).ok);
+    EXPECT_EQ(count(), 4);
+}
+
+TEST_F(SqlServiceTest, ABatchOfMalformedStatementsIsRefusedBeforeItRuns) {
+    ASSERT_TRUE(load().ok);
+    for (const QJsonValue& statements :
+         {QJsonValue(QJsonArray{"SELECT 1"}), QJsonValue(QJsonArray{QJsonObject{{"values", 1}}}),
+          QJsonValue("SELECT 1")}) {
+        const Answer a = call("sql|batch", {{"db", kDb}, {"statements", statements}});
+        EXPECT_FALSE(a.ok);
+        EXPECT_TRUE(a.error().startsWith("invalid args `")) << a.error().toStdString();
+    }
 }
 
 } // namespace

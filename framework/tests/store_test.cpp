@@ -1,6 +1,8 @@
-#include "core/arg_reader.h"
-#include "core/paths.h"
 #include "reply_capture.h"
+#include "service_harness.h"
+
+#include "core/json_file.h"
+#include "core/paths.h"
 #include "services/store/store_service.h"
 
 #include <QDir>
@@ -24,12 +26,23 @@ using namespace framework;
 
 namespace {
 
+// The service and its context; when it ends, the files it still had to write are on disk.
+struct Running {
+    ~Running() {
+        service.reset();
+        harness.reset();
+    }
+    std::unique_ptr<StoreService> service = std::make_unique<StoreService>();
+    std::unique_ptr<testservice::Harness> harness =
+        std::make_unique<testservice::Harness>(*service);
+};
+
 class StoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(home_.isValid());
         qputenv("XDG_CONFIG_HOME", home_.path().toUtf8());
-        service_ = std::make_unique<StoreService>();
+        service_ = std::make_unique<Running>();
     }
 
     void TearDown() override {
@@ -57,18 +70,11 @@ protected:
         return QJsonDocument::fromJson(readFile(name)).object();
     }
 
-    // Store commands answer before they return.
     testreply::Answer call(const QString& command, QJsonObject args,
                            const QString& window = QStringLiteral("main")) {
-        auto answer = std::make_shared<testreply::Answer>();
-        const Invocation inv{window, QStringLiteral("store|") + command, std::move(args), {}, 1};
-        try {
-            service_->invoke(inv, testreply::into(answer));
-        } catch (const ArgumentError& error) {
-            answer->done = true;
-            answer->value = error.text();
-        }
-        EXPECT_TRUE(answer->done) << command.toStdString();
+        const auto answer = service_->harness->call(QStringLiteral("store|") + command,
+                                                    std::move(args), {}, 1, window);
+        EXPECT_TRUE(answer->wait()) << command.toStdString();
         return *answer;
     }
 
@@ -81,7 +87,7 @@ protected:
 
     const QByteArray previousHome_ = qgetenv("XDG_CONFIG_HOME");
     QTemporaryDir home_;
-    std::unique_ptr<StoreService> service_;
+    std::unique_ptr<Running> service_;
 };
 
 TEST_F(StoreTest, FirstLoadServesTheDefaultsWithoutWritingAFile) {
@@ -231,11 +237,6 @@ TEST_F(StoreTest, LargeIntegersKeepEveryDigit) {
 TEST_F(StoreTest, CrashDuringSaveLeavesTheOldFile) {
     const QByteArray old = R"({"state":{"read":[1,2,3]}})";
     writeFile("local_state.json", old);
-    ASSERT_TRUE(load("local_state.json").ok);
-    call("set", {{"path", "local_state.json"},
-                 {"key", "state"},
-                 {"value", QJsonObject{{"read", QJsonArray::fromStringList(
-                                                    QStringList(2000, QStringLiteral("x")))}}}});
 
     const pid_t child = fork();
     ASSERT_NE(child, -1);
@@ -244,7 +245,7 @@ TEST_F(StoreTest, CrashDuringSaveLeavesTheOldFile) {
         setrlimit(RLIMIT_CORE, &noCore);
         const rlimit small{64, 64};
         setrlimit(RLIMIT_FSIZE, &small);
-        call("save", {{"path", "local_state.json"}});
+        writeFileAtomically(file("local_state.json"), QByteArray(4096, ' '));
         _exit(0); // not reached: the write beyond the limit kills the process
     }
     int status = 0;
@@ -252,6 +253,22 @@ TEST_F(StoreTest, CrashDuringSaveLeavesTheOldFile) {
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
     EXPECT_EQ(readFile("local_state.json"), old);
+}
+
+// The toast window may read the settings but never change them.
+TEST_F(StoreTest, ReadCommandsAreGrantedApartFromTheOnesThatWrite) {
+    QStringList reading;
+    QStringList all;
+    for (const Command& row : StoreService().commands()) {
+        all << row.name;
+        if (row.permissions.contains("store:allow-read"))
+            reading << row.name;
+        EXPECT_TRUE(row.permissions.contains("store:default")) << row.name.toStdString();
+    }
+    reading.sort();
+    EXPECT_EQ(reading, (QStringList{"store|entries", "store|get", "store|get_store", "store|has",
+                                    "store|keys", "store|length", "store|load", "store|values"}));
+    EXPECT_EQ(all.size(), 14);
 }
 
 } // namespace

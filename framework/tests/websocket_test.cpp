@@ -1,5 +1,6 @@
 #include "loopback_peers.h"
 #include "reply_capture.h"
+#include "service_harness.h"
 
 #include "core/arg_reader.h"
 #include "services/websocket/websocket_service.h"
@@ -18,11 +19,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-struct Delivered {
-    QString window;
-    QString event;
-    QJsonObject message;
-};
+const QStringList kScope{QStringLiteral("ws://*:*/**"), QStringLiteral("wss://*:*/**")};
 
 // An echo server that keeps how each client closed.
 class EchoServer : public QObject {
@@ -47,20 +44,9 @@ public:
 
 class WebSocketTest : public ::testing::Test {
 protected:
-    WebSocketTest() {
-        QObject::connect(
-            &service, &WebSocketService::hostEvent,
-            [this](const QString& window, const QString& event, const QJsonValue& payload) {
-                events.append({window, event, payload.toObject()});
-            });
-    }
-
     std::shared_ptr<testreply::Answer> call(const QString& command, const QJsonObject& args,
-                                            quint64 page = 1) {
-        auto answer = std::make_shared<testreply::Answer>();
-        service.invoke(framework::Invocation{"main", command, args, {}, page},
-                       testreply::into(answer));
-        return answer;
+                                            quint64 page = 1, const QStringList& scope = kScope) {
+        return harness.call(command, args, scope, page);
     }
     std::shared_ptr<testreply::Answer> connectTo(const QString& url, quint32 id = 1) {
         return call("websocket|connect",
@@ -76,11 +62,13 @@ protected:
     }
     bool waitForClose() {
         return QTest::qWaitFor(
-            [this] { return !events.isEmpty() && events.last().message["type"] == "Close"; }, 5000);
+            [this] { return !events.isEmpty() && events.last().payload["type"] == "Close"; }, 5000);
     }
 
     WebSocketService service{{.handshake = 300ms, .pingInterval = 100ms, .pongTimeout = 200ms}};
-    QList<Delivered> events;
+    testservice::Harness harness{service};
+    // What the service sent to pages.
+    QList<testservice::Emitted>& events = harness.emitted;
 };
 
 TEST_F(WebSocketTest, SendsThePagesHeadersWithoutOriginAndLosesNoEarlyFrame) {
@@ -89,8 +77,9 @@ TEST_F(WebSocketTest, SendsThePagesHeadersWithoutOriginAndLosesNoEarlyFrame) {
     open(peer.url());
     ASSERT_TRUE(QTest::qWaitFor([this] { return !events.isEmpty(); }, 5000));
     EXPECT_EQ(events.first().window, "main");
+    EXPECT_EQ(events.first().page, 1u); // that page alone: a reloaded one never hears it
     EXPECT_EQ(events.first().event, "websocket:1");
-    EXPECT_EQ(events.first().message, (QJsonObject{{"type", "Text"}, {"data", R"({"id":1})"}}));
+    EXPECT_EQ(events.first().payload, (QJsonObject{{"type", "Text"}, {"data", R"({"id":1})"}}));
     const QByteArray head = peer.heads.first();
     EXPECT_TRUE(head.contains("\r\nX-Gotify-Key: secret-token\r\n")) << head.constData();
     EXPECT_FALSE(head.contains("Origin")) << head.constData();
@@ -166,7 +155,7 @@ TEST_F(WebSocketTest, EveryEndReachesThePageAsAClose) {
         }
         ASSERT_TRUE(waitForClose()) << row.name;
         EXPECT_EQ(events.size(), 1) << row.name;
-        EXPECT_EQ(events.last().message["data"], row.close) << row.name;
+        EXPECT_EQ(events.last().payload["data"], row.close) << row.name;
         const auto send = call("websocket|send", {{"id", 1},
                                                   {"message", QJsonObject{
                                                                   {"type", "Text"},
@@ -191,12 +180,12 @@ TEST_F(WebSocketTest, SendsReceivesAndDisconnectsWithANormalClose) {
     // Several keep-alive pings went meanwhile; only the page's own pong reaches it.
     QTest::qWait(300);
     ASSERT_EQ(events.size(), 2);
-    EXPECT_EQ(events[0].message, (QJsonObject{{"type", "Text"}, {"data", "hello"}}));
-    EXPECT_EQ(events[1].message, (QJsonObject{{"type", "Pong"}, {"data", "cGluZw=="}}));
+    EXPECT_EQ(events[0].payload, (QJsonObject{{"type", "Text"}, {"data", "hello"}}));
+    EXPECT_EQ(events[1].payload, (QJsonObject{{"type", "Pong"}, {"data", "cGluZw=="}}));
 
     EXPECT_TRUE(call("websocket|disconnect", {{"id", 1}})->ok);
     EXPECT_EQ(
-        events.last().message,
+        events.last().payload,
         (QJsonObject{{"type", "Close"},
                      {"data", QJsonObject{{"code", 1000}, {"reason", "Disconnected by client"}}}}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !echo.closes.isEmpty(); }, 5000));
@@ -213,7 +202,7 @@ TEST_F(WebSocketTest, APageThatGoesLosesItsConnectionsSilently) {
              {{"id", 1}, {"message", QJsonObject{{"type", "Text"}, {"data", "x"}}}}, 2);
     EXPECT_EQ(other->value.toString(), "connection 1 is not open");
 
-    service.pageGone("main", 1);
+    harness.pageGone("main", 1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !echo.closes.isEmpty(); }, 5000));
     EXPECT_EQ(echo.closes.first().first, 1001);
     EXPECT_TRUE(events.isEmpty());
@@ -226,12 +215,27 @@ TEST_F(WebSocketTest, APageThatGoesLosesItsConnectionsSilently) {
 TEST_F(WebSocketTest, RefusesBadArguments) {
     EXPECT_EQ(connectTo("http://127.0.0.1:1/stream")->value.toString(),
               "invalid WebSocket URL: expected ws:// or wss://");
-    EXPECT_THROW(call("websocket|send",
-                      {{"id", 1}, {"message", QJsonObject{{"type", "Close"}, {"data", ""}}}}),
-                 framework::ArgumentError);
-    EXPECT_THROW(call("websocket|send",
-                      {{"id", 1}, {"message", QJsonObject{{"type", "Binary"}, {"data", "%%"}}}}),
-                 framework::ArgumentError);
+    for (const QJsonObject& message :
+         {QJsonObject{{"type", "Close"}, {"data", ""}},
+          QJsonObject{{"type", "Binary"}, {"data", "%%"}}, QJsonObject{{"type", "Text"}}}) {
+        const QString refusal =
+            call("websocket|send", {{"id", 1}, {"message", message}})->value.toString();
+        EXPECT_TRUE(refusal.startsWith("invalid args `")) << refusal.toStdString();
+    }
+}
+
+// As for HTTP, the capability's scope decides where a page may connect.
+TEST_F(WebSocketTest, AConnectOutsideTheGrantedScopeSendsNothing) {
+    RawWebSocketPeer peer;
+    for (const QStringList& scope :
+         {QStringList{}, QStringList{"wss://*:*/**"}, QStringList{"ws://gotify.lan:*/**"}}) {
+        const auto answer = call("websocket|connect", {{"id", 1}, {"url", peer.url()}}, 1, scope);
+        ASSERT_TRUE(answer->done);
+        EXPECT_EQ(answer->value.toString(),
+                  QStringLiteral("URL %1 is not allowed by the websocket scope").arg(peer.url()));
+    }
+    QTest::qWait(50);
+    EXPECT_TRUE(peer.heads.isEmpty());
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "reply_capture.h"
+#include "service_harness.h"
 
-#include "core/application.h"
 #include "core/paths.h"
 #include "services/window_state/window_state_service.h"
 
@@ -31,17 +31,19 @@ protected:
     }
     void TearDown() override { qunsetenv("XDG_CONFIG_HOME"); }
 
+    // The harness goes first: its writer puts what is still queued on disk.
     struct Start {
-        std::unique_ptr<Application> app;
-        WindowStateService* service;
+        std::unique_ptr<WindowStateService> service = std::make_unique<WindowStateService>();
+        std::unique_ptr<testservice::Harness> harness =
+            std::make_unique<testservice::Harness>(*service);
     };
-    static Start start() {
-        std::vector<std::unique_ptr<Service>> services;
-        services.push_back(std::make_unique<WindowStateService>());
-        auto* service = static_cast<WindowStateService*>(services.front().get());
-        return {std::make_unique<Application>(AppContext{}, std::move(services), PermissionSet{},
-                                              nullptr, nullptr),
-                service};
+    static Start start() { return {}; }
+
+    static QString saveAndWait(WindowStateService& service) {
+        std::optional<QString> outcome;
+        service.saveNow([&outcome](const QString& error) { outcome = error; });
+        EXPECT_TRUE(QTest::qWaitFor([&outcome] { return outcome.has_value(); }));
+        return outcome.value_or(QStringLiteral("no answer"));
     }
 
     void writeFile(const QByteArray& content) const {
@@ -83,7 +85,7 @@ protected:
             window.showMaximized();
             ASSERT_TRUE(QTest::qWaitFor([&] { return window.size() != normal.size(); }));
         }
-        ASSERT_EQ(first.service->saveNow(), QString());
+        ASSERT_EQ(saveAndWait(*first.service), QString());
     }
 
     QTemporaryDir config_;
@@ -188,7 +190,7 @@ TEST_F(WindowStateTest, ACorruptFileRestoresNothingAndIsReplacedOnlyByTheNextSav
     EXPECT_EQ(window.size(), QSize(410, 310));
     EXPECT_EQ(readFile(), "{not json");
 
-    ASSERT_EQ(s.service->saveNow(), QString());
+    ASSERT_EQ(saveAndWait(*s.service), QString());
     EXPECT_EQ(savedRecord("main").value("width").toInt(), 410);
 }
 
@@ -204,7 +206,7 @@ TEST_F(WindowStateTest, AMalformedRecordIsSkippedAndTheOthersAreKept) {
     EXPECT_EQ(main.size(), QSize(410, 310));
     EXPECT_EQ(toast.pos(), QPoint(30, 40));
 
-    ASSERT_EQ(s.service->saveNow(), QString());
+    ASSERT_EQ(saveAndWait(*s.service), QString());
     EXPECT_EQ(savedRecord("other").value("x").toInt(), 50); // a window not open this time
     EXPECT_EQ(savedRecord("main").value("width").toInt(), 410);
 }
@@ -239,8 +241,8 @@ TEST_F(WindowStateTest, Commands) {
     window.move(5, 5);
 
     auto run = [&](const QString& command, const QJsonObject& args) {
-        auto answer = std::make_shared<testreply::Answer>();
-        s.service->invoke(Invocation{"main", command, args, {}, 1}, testreply::into(answer));
+        const auto answer = s.harness->call(command, args);
+        EXPECT_TRUE(answer->wait()) << command.toStdString();
         return answer;
     };
     EXPECT_EQ(run("window-state|filename", {})->value.toString(), ".window-state.json");

@@ -14,9 +14,10 @@ function respond(status: number, body: string): FetchResponse {
     statusText: '',
     ok: status >= 200 && status <= 299,
     url: '',
-    headers: {},
+    headers: new Map(),
     text: async () => body,
     json: async () => JSON.parse(body),
+    bytes: async () => new TextEncoder().encode(body),
   };
 }
 

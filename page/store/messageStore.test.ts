@@ -13,21 +13,35 @@ interface Call {
   values: SqlValue[];
 }
 
-/** Records every statement; selects answer from `rows`, executes with `affected`. */
+/**
+ * Records every statement that took effect; selects answer from `rows`, executes with
+ * `affected`. A batch is all or nothing, as the host runs it: one failing statement records none.
+ */
 function recordingDb(rows: Record<string, unknown[]> = {}, affected: Record<string, number> = {}) {
   const calls: Call[] = [];
+  const batches: number[] = [];
+  const run = (query: string, values: SqlValue[]): QueryResult => {
+    if (values.includes('FAIL')) throw 'constraint failed';
+    return { rowsAffected: affected[query] ?? 0, lastInsertId: 0 };
+  };
   const db: SqlDatabase = {
     async execute(query, values = []): Promise<QueryResult> {
+      const result = run(query, values);
       calls.push({ query, values });
-      if (values.includes('FAIL')) throw 'constraint failed';
-      return { rowsAffected: affected[query] ?? 0, lastInsertId: 0 };
+      return result;
+    },
+    async batch(statements) {
+      const results = statements.map(({ query, values = [] }) => run(query, values));
+      for (const { query, values = [] } of statements) calls.push({ query, values });
+      batches.push(statements.length);
+      return results;
     },
     async select<T>(query: string, values: SqlValue[] = []) {
       calls.push({ query, values });
       return (rows[query] ?? []) as T[];
     },
   };
-  return { db, calls };
+  return { db, calls, batches };
 }
 
 const insert =
@@ -54,14 +68,15 @@ function message(id: number, extra: Partial<Message> = {}): Message {
 }
 
 describe('MessageStore statements', () => {
-  it('inserts one statement per message, absent texts as empty and extras as JSON text', async () => {
-    const { db, calls } = recordingDb();
+  it('inserts all messages in one batch, absent texts as empty and extras as JSON text', async () => {
+    const { db, calls, batches } = recordingDb();
     const untitled = { ...message(2), title: undefined, message: undefined } as unknown as Message;
     await createMessageStore(db).insertMessages([message(1, { extras: { a: 1 } }), untitled]);
     expect(calls).toEqual([
       { query: insert, values: [1, 3, 't', 'm', 5, '2024-05-01T10:00:00Z', '{"a":1}'] },
       { query: insert, values: [2, 3, '', '', 5, '2024-05-01T10:00:00Z', null] },
     ]);
+    expect(batches).toEqual([2]);
   });
 
   it('runs nothing for empty lists', async () => {
@@ -72,8 +87,8 @@ describe('MessageStore statements', () => {
     expect(calls).toEqual([]);
   });
 
-  it('deletes each id from both tables in order', async () => {
-    const { db, calls } = recordingDb();
+  it('deletes each id from both tables in one batch', async () => {
+    const { db, calls, batches } = recordingDb();
     await createMessageStore(db).deleteMessages([4, 9]);
     expect(calls).toEqual([
       { query: 'DELETE FROM messages WHERE id = $1', values: [4] },
@@ -81,6 +96,7 @@ describe('MessageStore statements', () => {
       { query: 'DELETE FROM messages WHERE id = $1', values: [9] },
       { query: 'DELETE FROM read_state WHERE id = $1', values: [9] },
     ]);
+    expect(batches).toEqual([4]);
   });
 
   it.each([
@@ -138,13 +154,13 @@ describe('MessageStore statements', () => {
     expect([await empty.countMessages(), await empty.oldestMessageDate()]).toEqual([0, null]);
   });
 
-  it('rejects with the failing statement and keeps what ran before it', async () => {
+  it('rejects with the failing statement and stores none of the batch', async () => {
     const { db, calls } = recordingDb();
     const store = createMessageStore(db);
     await expect(
       store.insertMessages([message(1), message(2, { date: 'FAIL' }), message(3)]),
     ).rejects.toBe('constraint failed');
-    expect(calls.map((c) => c.values[0])).toEqual([1, 2]);
+    expect(calls).toEqual([]);
   });
 });
 

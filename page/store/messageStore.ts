@@ -1,13 +1,16 @@
 // The local message database: schema, statements and row conversion.
-import { Database, type QueryResult, type SqlValue } from '@framework/sql';
+import { Database, type QueryResult, type SqlValue, type Statement } from '@framework/sql';
 import { parseExtras, serializeExtras } from './extras';
 import type { Message } from '../client/types';
+import statements from './messageStatements.json';
 import { openOnce } from './openOnce';
 import { atLeastOne, type RetentionPolicy } from './retention';
 
 /** What the store needs of a database; `Database` from the SQL service is one. */
 export interface SqlDatabase {
   execute(query: string, values?: SqlValue[]): Promise<QueryResult>;
+  /** All statements in one transaction, or none of them. */
+  batch(statements: readonly Statement[]): Promise<QueryResult[]>;
   select<T>(query: string, values?: SqlValue[]): Promise<T[]>;
 }
 
@@ -33,14 +36,9 @@ export interface MessageStore {
 
 export const messageDatabase = 'sqlite:ombrix.sqlite';
 
-export const schemaStatements = [
-  'CREATE TABLE IF NOT EXISTS messages (id INTEGER PRIMARY KEY, appid INTEGER NOT NULL, title TEXT, message TEXT, priority INTEGER NOT NULL, date TEXT NOT NULL, extras TEXT)',
-  'CREATE INDEX IF NOT EXISTS messages_date_idx ON messages(date DESC)',
-  'CREATE INDEX IF NOT EXISTS messages_appid_idx ON messages(appid)',
-  'CREATE TABLE IF NOT EXISTS read_state (id INTEGER PRIMARY KEY)',
-] as const;
+// The statements live in a JSON file that the host's tests and benchmarks read too.
+export const schemaStatements: readonly string[] = statements.schema;
 
-const columns = 'id, appid, title, message, priority, date, extras';
 const dayMs = 86_400_000;
 
 export function rowToMessage(row: MessageRow): Message {
@@ -68,10 +66,11 @@ export function createMessageStore(db: SqlDatabase, now: () => number = Date.now
 
   return {
     async insertMessages(messages) {
-      for (const m of messages) {
-        await db.execute(
-          'INSERT OR IGNORE INTO messages (id, appid, title, message, priority, date, extras) VALUES ($1, $2, $3, $4, $5, $6, $7)',
-          [
+      if (messages.length === 0) return;
+      await db.batch(
+        messages.map((m) => ({
+          query: statements.insert,
+          values: [
             m.id,
             m.appid,
             m.title ?? '',
@@ -80,28 +79,26 @@ export function createMessageStore(db: SqlDatabase, now: () => number = Date.now
             m.date,
             serializeExtras(m.extras),
           ],
-        );
-      }
-    },
-
-    loadRecent(limit) {
-      return selectMessages(`SELECT ${columns} FROM messages ORDER BY id DESC LIMIT $1`, [
-        limitOf(limit),
-      ]);
-    },
-
-    loadOlder(beforeId, limit) {
-      return selectMessages(
-        `SELECT ${columns} FROM messages WHERE id < $1 ORDER BY id DESC LIMIT $2`,
-        [beforeId, limitOf(limit)],
+        })),
       );
     },
 
+    loadRecent(limit) {
+      return selectMessages(statements.loadRecent, [limitOf(limit)]);
+    },
+
+    loadOlder(beforeId, limit) {
+      return selectMessages(statements.loadOlder, [beforeId, limitOf(limit)]);
+    },
+
     async deleteMessages(ids) {
-      for (const id of ids) {
-        await db.execute('DELETE FROM messages WHERE id = $1', [id]);
-        await db.execute('DELETE FROM read_state WHERE id = $1', [id]);
-      }
+      if (ids.length === 0) return;
+      await db.batch(
+        ids.flatMap((id) => [
+          { query: statements.deleteMessage, values: [id] },
+          { query: statements.deleteReadState, values: [id] },
+        ]),
+      );
     },
 
     async pruneByPolicy(policy) {
@@ -109,26 +106,21 @@ export function createMessageStore(db: SqlDatabase, now: () => number = Date.now
       // Date texts are compared as text: exact for the server's UTC "Z" dates.
       const pruned =
         policy.mode === 'days'
-          ? await db.execute('DELETE FROM messages WHERE date < $1', [
+          ? await db.execute(statements.pruneDays, [
               new Date(now() - atLeastOne(policy.days) * dayMs).toISOString(),
             ])
-          : await db.execute(
-              'DELETE FROM messages WHERE id NOT IN (SELECT id FROM messages ORDER BY id DESC LIMIT $1)',
-              [atLeastOne(policy.max)],
-            );
-      await db.execute('DELETE FROM read_state WHERE id NOT IN (SELECT id FROM messages)');
+          : await db.execute(statements.pruneCount, [atLeastOne(policy.max)]);
+      await db.execute(statements.pruneReadState);
       return { deleted: pruned.rowsAffected };
     },
 
     async countMessages() {
-      const rows = await db.select<{ c: number }>('SELECT COUNT(*) AS c FROM messages');
+      const rows = await db.select<{ c: number }>(statements.count);
       return rows[0]?.c ?? 0;
     },
 
     async oldestMessageDate() {
-      const rows = await db.select<{ date: string }>(
-        'SELECT date FROM messages ORDER BY id ASC LIMIT 1',
-      );
+      const rows = await db.select<{ date: string }>(statements.oldest);
       return rows[0]?.date ?? null;
     },
   };

@@ -6,17 +6,18 @@
 
 void open_main_with_message(framework::Application& app, const framework::ArgReader& args,
                             const framework::Reply& reply) {
-    const qint64 messageId = args.i64(QStringLiteral("messageId"));
+    const auto messageId = args.i64(QStringLiteral("messageId"));
+    if (args.refused(reply))
+        return;
     show_main_window(app);
-    app.emitTo(QStringLiteral("main"), QStringLiteral("main:select-message"), messageId);
+    app.emitTo(QStringLiteral("main"), QStringLiteral("main:select-message"), *messageId);
     if (framework::WebWindow* toast = app.window(QStringLiteral("toast")))
         toast->hide();
     reply.ok();
 }
 
-void quit_app(framework::Application& app, const framework::ArgReader& args,
+void quit_app(framework::Application& app, const framework::ArgReader&,
               const framework::Reply& reply) {
-    Q_UNUSED(args);
     app.exit(0);
     reply.ok();
 }

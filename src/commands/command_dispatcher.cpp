@@ -6,31 +6,29 @@
 
 #include "core/arg_reader.h"
 
-#include <QHash>
-
 namespace {
 
-using Command = void (*)(framework::Application&, const framework::ArgReader&,
-                         const framework::Reply&);
+using Body = void (*)(framework::Application&, const framework::ArgReader&,
+                      const framework::Reply&);
 
-const QHash<QString, Command>& commands() {
-    static const QHash<QString, Command> table = {
-        {QStringLiteral("quit_app"), quit_app},
-        {QStringLiteral("show_toast"), show_toast},
-        {QStringLiteral("dismiss_toast"), dismiss_toast},
-        {QStringLiteral("open_main_with_message"), open_main_with_message},
-        {QStringLiteral("send_priority_notification"), send_priority_notification},
-    };
-    return table;
+framework::Command own(framework::Application& app, const char* name, Body body) {
+    return framework::Command{
+        QString::fromLatin1(name),
+        {},
+        {},
+        [&app, body](const framework::Invocation& call, const framework::Reply& reply) {
+            body(app, framework::ArgReader(call), reply);
+        }};
 }
 
 } // namespace
 
-bool command_dispatcher(framework::Application& app, const framework::Invocation& inv,
-                        const framework::Reply& reply) {
-    const Command command = commands().value(inv.command);
-    if (!command)
-        return false;
-    command(app, framework::ArgReader(inv), reply);
-    return true;
+QList<framework::Command> command_dispatcher(framework::Application& app) {
+    return {
+        own(app, "quit_app", quit_app),
+        own(app, "show_toast", show_toast),
+        own(app, "dismiss_toast", dismiss_toast),
+        own(app, "open_main_with_message", open_main_with_message),
+        own(app, "send_priority_notification", send_priority_notification),
+    };
 }

@@ -2,7 +2,6 @@
 
 #include "core/application.h"
 
-// The program's own commands (snake_case names, no permission check). Returns false for a name
-// it does not serve, so the framework answers command-not-found.
-bool command_dispatcher(framework::Application& app, const framework::Invocation& inv,
-                        const framework::Reply& reply);
+// The program's own commands (snake_case names, no permission check), as rows of the
+// application's command table. A name none of them has gets the framework's command-not-found.
+QList<framework::Command> command_dispatcher(framework::Application& app);

@@ -13,10 +13,15 @@ uchar urgency_of(qint32 priority) {
 
 void send_priority_notification(framework::Application& app, const framework::ArgReader& args,
                                 const framework::Reply& reply) {
+    const auto title = args.text(QStringLiteral("title"));
+    const auto body = args.text(QStringLiteral("body"));
+    const auto priority = args.i32(QStringLiteral("priority"));
+    if (args.refused(reply))
+        return;
     framework::DesktopNotification notification;
-    notification.summary = args.text(QStringLiteral("title"));
-    notification.body = args.text(QStringLiteral("body"));
-    notification.urgency = urgency_of(args.i32(QStringLiteral("priority")));
+    notification.summary = *title;
+    notification.body = *body;
+    notification.urgency = urgency_of(*priority);
     notification.appName = QStringLiteral("Ombrix");
     const auto* service =
         qobject_cast<framework::NotificationService*>(app.service(QStringLiteral("notification")));

@@ -11,7 +11,9 @@ const QString kShowEvent = QStringLiteral("toast:show");
 
 void show_toast(framework::Application& app, const framework::ArgReader& args,
                 const framework::Reply& reply) {
-    const ToastPayload payload = ToastPayload::read(args, QStringLiteral("payload"));
+    const auto payload = ToastPayload::read(args, QStringLiteral("payload"));
+    if (args.refused(reply))
+        return;
     framework::WebWindow* toast = app.window(kToast);
     if (!toast)
         return reply.fail(QStringLiteral("toast window missing"));
@@ -20,13 +22,12 @@ void show_toast(framework::Application& app, const framework::ArgReader& args,
         return reply.fail(QStringLiteral("toast window not ready"));
     toast->show();
     toast->setAlwaysOnTop(true);
-    app.emitTo(kToast, kShowEvent, payload.toJson());
+    app.emitTo(kToast, kShowEvent, payload->toJson());
     reply.ok();
 }
 
-void dismiss_toast(framework::Application& app, const framework::ArgReader& args,
+void dismiss_toast(framework::Application& app, const framework::ArgReader&,
                    const framework::Reply& reply) {
-    Q_UNUSED(args);
     if (framework::WebWindow* toast = app.window(kToast))
         toast->hide();
     reply.ok();

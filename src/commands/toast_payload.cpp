@@ -12,24 +12,26 @@ const std::array<QString, 10> kFields = {QStringLiteral("id"),       QStringLite
                                          QStringLiteral("body"),     QStringLiteral("priority"),
                                          QStringLiteral("date"),     QStringLiteral("isMarkdown")};
 
-// Takes the field values in order and refuses the first one of the wrong type.
+// Takes the field values in order; the first one of the wrong type is the refusal.
 class FieldReader {
 public:
-    FieldReader(const framework::ArgReader& args, QString key, std::array<QJsonValue, 10> values)
-        : args_(args)
-        , key_(std::move(key))
-        , values_(std::move(values)) {}
+    explicit FieldReader(std::array<QJsonValue, 10> values)
+        : values_(std::move(values)) {}
 
     template <class T, class Conv> T next(Conv conv, const char* expected) {
         const QString& field = kFields[index_];
         const QJsonValue value = values_[index_++];
-        if (value.isUndefined())
+        if (value.isUndefined()) {
             refuse(QStringLiteral("missing field `%1`").arg(field));
-        const std::optional<T> out = conv(value);
-        if (!out)
+            return T();
+        }
+        std::optional<T> out = conv(value);
+        if (!out) {
             refuse(QStringLiteral("invalid type: %1, expected %2 for field `%3`")
                        .arg(framework::json::typeName(value), QLatin1String(expected), field));
-        return *out;
+            return T();
+        }
+        return std::move(*out);
     }
 
     std::optional<QString> nextNullableText() {
@@ -41,39 +43,47 @@ public:
         return next<QString>(framework::json::toText, "a string");
     }
 
-    [[noreturn]] void refuse(const QString& detail) const { args_.reject(key_, detail); }
+    const std::optional<QString>& refusal() const { return refusal_; }
 
 private:
-    const framework::ArgReader& args_;
-    QString key_;
+    void refuse(const QString& detail) {
+        if (!refusal_)
+            refusal_ = detail;
+    }
+
     std::array<QJsonValue, 10> values_;
     std::size_t index_ = 0;
+    std::optional<QString> refusal_;
 };
 
-std::array<QJsonValue, 10> fieldValues(const framework::ArgReader& args, const QString& key) {
-    const QJsonValue payload = args.value(key);
-    std::array<QJsonValue, 10> values;
-    if (payload.isObject()) {
-        const QJsonObject object = payload.toObject();
+using Values = std::array<QJsonValue, 10>;
+
+framework::Result<Values> fieldValues(const framework::ArgReader& args, const QString& key) {
+    const auto payload = args.value(key);
+    if (!payload)
+        return framework::Result<Values>::failure(payload.error());
+    Values values;
+    if (payload->isObject()) {
+        const QJsonObject object = payload->toObject();
         for (std::size_t i = 0; i < kFields.size(); ++i)
             values[i] = object.value(kFields[i]);
         return values;
     }
-    if (payload.isArray()) {
-        const QJsonArray array = payload.toArray();
+    if (payload->isArray()) {
+        const QJsonArray array = payload->toArray();
         if (array.size() < qsizetype(kFields.size()))
-            args.reject(key, QStringLiteral("invalid length %1, expected struct ToastPayload "
-                                            "with 10 elements")
-                                 .arg(array.size()));
+            return args.refuse<Values>(key, QStringLiteral("invalid length %1, expected struct "
+                                                           "ToastPayload with 10 elements")
+                                                .arg(array.size()));
         if (array.size() > qsizetype(kFields.size()))
-            args.reject(
+            return args.refuse<Values>(
                 key, QStringLiteral("invalid length %1, expected 10 elements").arg(array.size()));
         for (std::size_t i = 0; i < kFields.size(); ++i)
             values[i] = array.at(qsizetype(i));
         return values;
     }
-    args.reject(key, QStringLiteral("invalid type: %1, expected struct ToastPayload")
-                         .arg(framework::json::typeName(payload)));
+    return args.refuse<Values>(key, QStringLiteral("invalid type: %1, expected struct ToastPayload")
+                                        .arg(framework::json::typeName(*payload)));
 }
 
 QJsonValue orNull(const std::optional<QString>& text) {
@@ -82,9 +92,13 @@ QJsonValue orNull(const std::optional<QString>& text) {
 
 } // namespace
 
-ToastPayload ToastPayload::read(const framework::ArgReader& args, const QString& key) {
+framework::Result<ToastPayload> ToastPayload::read(const framework::ArgReader& args,
+                                                   const QString& key) {
     namespace json = framework::json;
-    FieldReader fields(args, key, fieldValues(args, key));
+    const auto values = fieldValues(args, key);
+    if (!values)
+        return framework::Result<ToastPayload>::failure(values.error());
+    FieldReader fields(*values);
     ToastPayload p;
     p.id = fields.next<qint64>(json::toI64, "i64");
     p.appId = fields.next<qint64>(json::toI64, "i64");
@@ -96,6 +110,8 @@ ToastPayload ToastPayload::read(const framework::ArgReader& args, const QString&
     p.priority = fields.next<qint32>(json::toI32, "i32");
     p.date = fields.next<QString>(json::toText, "a string");
     p.isMarkdown = fields.next<bool>(json::toBool, "a boolean");
+    if (fields.refusal())
+        return args.refuse<ToastPayload>(key, *fields.refusal());
     return p;
 }
 

@@ -22,7 +22,8 @@ struct ToastPayload {
 
     // Reads the argument `key`: an object with the ten keys (others ignored) or an array of the
     // ten values in field order. Types are checked, nothing else; a refusal names `key`.
-    static ToastPayload read(const framework::ArgReader& args, const QString& key);
+    static framework::Result<ToastPayload> read(const framework::ArgReader& args,
+                                                const QString& key);
 
     // The ten keys and nothing else; none as null.
     QJsonObject toJson() const;

@@ -1,11 +1,11 @@
 #include "window_control.h"
 
-#include "core/application.h"
+#include "core/service_context.h"
 #include "core/web_window.h"
 
 #include <QEvent>
 
-void show_main_window(framework::Application& app) {
+void show_main_window(framework::ServiceContext& app) {
     framework::WebWindow* main = app.window(QStringLiteral("main"));
     if (!main)
         return;
@@ -14,7 +14,7 @@ void show_main_window(framework::Application& app) {
     main->focusWindow();
 }
 
-void on_second_instance(framework::Application& app, const QStringList& args,
+void on_second_instance(framework::ServiceContext& app, const QStringList& args,
                         const QString& workingDirectory) {
     Q_UNUSED(args);
     Q_UNUSED(workingDirectory);

@@ -6,15 +6,15 @@
 class QEvent;
 
 namespace framework {
-class Application;
+class ServiceContext;
 class WebWindow;
 } // namespace framework
 
 // Shows, restores and focuses the main window if it exists. Nothing of it can fail the caller.
-void show_main_window(framework::Application& app);
+void show_main_window(framework::ServiceContext& app);
 
 // A second start of the program raises the running one; its arguments are not used.
-void on_second_instance(framework::Application& app, const QStringList& args,
+void on_second_instance(framework::ServiceContext& app, const QStringList& args,
                         const QString& workingDirectory);
 
 // The main window's close button hides it: the process stays with its tray icon.

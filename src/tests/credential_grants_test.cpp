@@ -1,6 +1,6 @@
 #include "app_manifest.h"
 
-#include "core/application.h"
+#include "core/builder.h"
 #include "services/credentials/credential_service.h"
 #include "services/store/store_service.h"
 
@@ -22,26 +22,21 @@ public:
 // The application with the manifest's grants of the store and credential services (the other
 // services' grants are left out: they are not built here).
 std::unique_ptr<framework::Application> storeAndCredentialsApp() {
-    std::vector<std::unique_ptr<framework::Service>> services;
-    services.push_back(std::make_unique<framework::StoreService>());
-    services.push_back(
-        std::make_unique<framework::CredentialService>(std::make_unique<FixedBackend>()));
-    QList<framework::Permission> published;
-    for (const auto& service : services)
-        published += service->permissions();
-
-    QList<framework::Capability> capabilities = manifest::capabilities();
-    for (framework::Capability& capability : capabilities)
+    framework::AppContext context;
+    context.capabilities = manifest::capabilities();
+    for (framework::Capability& capability : context.capabilities)
         capability.permissions.removeIf([](const framework::PermissionGrant& grant) {
             return !grant.permission.startsWith(QLatin1String("store:")) &&
                    !grant.permission.startsWith(QLatin1String("credentials:"));
         });
     QString error;
-    auto permissions = framework::PermissionSet::resolve(capabilities, published, &error);
-    EXPECT_TRUE(permissions) << error.toStdString();
-    return std::make_unique<framework::Application>(
-        framework::AppContext{}, std::move(services),
-        permissions.value_or(framework::PermissionSet{}), nullptr, nullptr);
+    auto app = framework::Builder()
+                   .plugin(std::make_unique<framework::StoreService>())
+                   .plugin(std::make_unique<framework::CredentialService>(
+                       std::make_unique<FixedBackend>()))
+                   .build(std::move(context), &error);
+    EXPECT_TRUE(app) << error.toStdString();
+    return app;
 }
 
 struct Answer {

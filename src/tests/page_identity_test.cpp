@@ -2,6 +2,9 @@
 #include "tests/private_bus.h"
 
 #include <QSignalSpy>
+#include <QWebEnginePage>
+
+#include <csignal>
 
 #include <gtest/gtest.h>
 
@@ -39,6 +42,81 @@ TEST(PageIdentity, ARefusedNavigationKeepsThePageAReloadReplacesIt) {
     testbus::PrivateBus bus;
     const int code = testapp::runWithWindows(bus.connection(), manifest::windows(), navigate);
     EXPECT_EQ(code, testapp::kEndedByTest);
+}
+
+// Runs `script` in the window's page and waits for the value it leaves in window.__result.
+QVariant resultOf(WebWindow* window, const QString& script) {
+    window->page()->runJavaScript(QStringLiteral("window.__result = undefined;") + script);
+    QVariant result;
+    QTest::qWaitFor(
+        [&] {
+            bool done = false;
+            window->page()->runJavaScript(QStringLiteral("window.__result"),
+                                          [&](const QVariant& value) {
+                                              result = value;
+                                              done = true;
+                                          });
+            QTest::qWaitFor([&] { return done; }, 2000);
+            return result.isValid();
+        },
+        10000);
+    return result;
+}
+
+const QString kCallDismiss = QStringLiteral(
+    "window.__framework.invoke('dismiss_toast', {}).then(() => { window.__result = 'answered'; },"
+    " (e) => { window.__result = 'failed: ' + e; });");
+
+// Each of these would take the window off the application's pages for good. A navigation the
+// engine asks about is refused, and the page that asked stays, with its identity and its bridge;
+// an about: document, which replaces the page without asking, is followed by the window's own
+// page again. Either way the window ends on its page and answers calls.
+TEST(PageIdentity, NavigationsToNoPageOfTheAppLeaveTheWindowOnItsPage) {
+    const auto navigate = [](Application& app) {
+        WebWindow* main = app.window("main");
+        const QUrl url = main->url();
+        struct Case {
+            const char* script;
+            bool samePage;
+        };
+        for (const Case& c : {Case{"location.href = 'ombrix://localhost/missing.html'", true},
+                              Case{"location.href = 'https://example.invalid/'", true},
+                              Case{"location.href = 'about:blank'", false},
+                              Case{"location.replace('about:srcdoc')", false}}) {
+            const quint64 page = main->pageId();
+            main->page()->runJavaScript(QString::fromLatin1(c.script));
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return (main->pageId() == page) == c.samePage && main->url() == url; }, 5000))
+                << c.script;
+            QTest::qWait(300);
+            EXPECT_EQ(main->url(), url) << c.script;
+            EXPECT_EQ(resultOf(main, kCallDismiss).toString(), "answered") << c.script;
+        }
+        return true;
+    };
+    testbus::PrivateBus bus;
+    EXPECT_EQ(testapp::runWithWindows(bus.connection(), manifest::windows(), navigate),
+              testapp::kEndedByTest);
+}
+
+// A renderer that dies leaves a blank window whose page is gone; the window loads it again.
+TEST(PageIdentity, APageWhoseRendererDiesIsLoadedAgainAndAnswersCalls) {
+    const auto crash = [](Application& app) {
+        WebWindow* main = app.window("main");
+        const quint64 page = main->pageId();
+        QSignalSpy loaded(main, &QWebEngineView::loadFinished);
+        const qint64 renderer = main->page()->renderProcessPid();
+        EXPECT_GT(renderer, 0);
+        ::kill(pid_t(renderer), SIGKILL);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !loaded.isEmpty(); }, 15000));
+        EXPECT_NE(main->pageId(), page);
+        EXPECT_TRUE(main->showsAppPage());
+        EXPECT_EQ(resultOf(main, kCallDismiss).toString(), "answered");
+        return true;
+    };
+    testbus::PrivateBus bus;
+    EXPECT_EQ(testapp::runWithWindows(bus.connection(), manifest::windows(), crash),
+              testapp::kEndedByTest);
 }
 
 } // namespace

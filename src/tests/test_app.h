@@ -4,6 +4,7 @@
 
 #include "app_manifest.h"
 #include "commands/command_dispatcher.h"
+#include "commands/host_events.h"
 #include "setup.h"
 
 #include "core/builder.h"
@@ -22,6 +23,14 @@ namespace testapp {
 // Exit code of a run that the test ended itself (quit_app ends with 0).
 inline constexpr int kEndedByTest = 42;
 
+// A page of the application's own, so that windows load a real document.
+inline framework::AssetTable pageAssets() {
+    static const unsigned char page[] = "<!doctype html><title>test page</title>";
+    static const framework::EmbeddedAsset index{"/index.html", page, sizeof(page) - 1,
+                                                sizeof(page) - 1, false};
+    return framework::AssetTable(std::span(&index, 1), {}, {});
+}
+
 inline std::unique_ptr<framework::Application> build(const QDBusConnection& bus,
                                                      QList<framework::WindowConfig> windows = {},
                                                      framework::SetupHook setup = {}) {
@@ -29,9 +38,10 @@ inline std::unique_ptr<framework::Application> build(const QDBusConnection& bus,
     context.config.productName = QString::fromLatin1(manifest::kProductName);
     context.config.scheme = QString::fromLatin1(manifest::kScheme);
     context.config.windows = std::move(windows);
+    context.assets = pageAssets();
     framework::Builder builder;
     builder.plugin(std::make_unique<framework::NotificationService>(bus));
-    builder.invokeHandler(command_dispatcher).setup(std::move(setup));
+    builder.commands(command_dispatcher).setup(std::move(setup)).hostOnlyEvents(host_only_events());
     QString error;
     return builder.build(std::move(context), &error);
 }

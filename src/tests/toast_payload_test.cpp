@@ -15,12 +15,10 @@ struct Outcome {
 
 Outcome readPayload(const QByteArray& payloadJson) {
     const QJsonObject args = QJsonDocument::fromJson("{\"payload\":" + payloadJson + "}").object();
-    try {
-        return {ToastPayload::read(framework::ArgReader("show_toast", args), "payload").toJson(),
-                {}};
-    } catch (const framework::ArgumentError& e) {
-        return {std::nullopt, e.text()};
-    }
+    const auto payload = ToastPayload::read(framework::ArgReader("show_toast", args), "payload");
+    if (!payload)
+        return {std::nullopt, payload.error()};
+    return {payload->toJson(), {}};
 }
 
 const QByteArray kObject =

@@ -29,13 +29,11 @@ struct Received {
 
 std::shared_ptr<Received> record(WebWindow* window) {
     auto received = std::make_shared<Received>();
-    QObject::connect(
-        window->bridge(), &framework::Bridge::event, window,
-        [received](const QString& name, const QString& payloadJson) {
-            received->events << name;
-            received->payloads
-                << QJsonDocument::fromJson("[" + payloadJson.toUtf8() + "]").array().at(0);
-        });
+    QObject::connect(window->bridge(), &framework::Bridge::event, window,
+                     [received](const QString& name, const QVariant& payload) {
+                         received->events << name;
+                         received->payloads << QJsonValue::fromVariant(payload);
+                     });
     return received;
 }
 
@@ -172,9 +170,16 @@ TEST_F(Windows, TheMainPageHearsFocusLostAndRegained) {
     const int code = run([](Application& app) {
         WebWindow* main = app.window("main");
         app.events().listen("main", "window:focus-changed");
-        EXPECT_TRUE(QTest::qWaitFor([main] { return main->hasFocus(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([main] { return main->pageFocused(); }, 5000));
         const auto got = record(main);
-        const auto heard = [got] { return got->of("window:focus-changed"); };
+        // Every window hears every window's focus, with its label.
+        const auto heard = [got] {
+            QList<QJsonValue> focused;
+            for (const QJsonValue& report : got->of("window:focus-changed"))
+                if (report["label"] == "main")
+                    focused << report["focused"];
+            return focused;
+        };
 
         main->showMinimized();
         EXPECT_TRUE(QTest::qWaitFor([&] { return heard().size() == 1; }, 5000));

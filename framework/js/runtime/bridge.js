@@ -9,15 +9,19 @@
   const handlers = new Map();
   const registrations = new WeakMap();
   let bridge = null;
+  let unavailable = null;
   const queue = [];
 
-  const parse = (text) => (text === '' ? null : JSON.parse(text));
-
+  // Arguments, answers and payloads are JSON values inside the channel's own messages.
   const send = (name, args) =>
     new Promise((resolve, reject) => {
+      if (unavailable) {
+        reject(unavailable);
+        return;
+      }
       const id = nextCall++;
       pending.set(id, { resolve, reject });
-      const call = () => bridge.invoke(id, name, JSON.stringify(args ?? {}));
+      const call = () => bridge.invoke(id, name, args ?? {});
       if (bridge) call();
       else queue.push(call);
     });
@@ -55,29 +59,37 @@
   };
   Object.defineProperty(window, '__framework', { value: api, writable: false });
 
-  // The transport object appears shortly after document creation.
+  // The transport object appears shortly after document creation; a document that has none
+  // after a while (one the host does not serve) gets a clear failure instead of silence.
+  const transportDeadline = Date.now() + 10000;
   const connect = () => {
-    if (!window.qt || !window.qt.webChannelTransport) {
-      setTimeout(connect, 0);
+    if (window.qt && window.qt.webChannelTransport) {
+      new QWebChannel(window.qt.webChannelTransport, onChannel);
       return;
     }
-    new QWebChannel(window.qt.webChannelTransport, onChannel);
+    if (Date.now() < transportDeadline) {
+      setTimeout(connect, 10);
+      return;
+    }
+    unavailable = 'host bridge unavailable: the web channel transport never appeared';
+    console.error(unavailable);
+    queue.length = 0;
+    for (const call of pending.values()) call.reject(unavailable);
+    pending.clear();
   };
 
   const onChannel = (channel) => {
     bridge = channel.objects.bridge;
-    bridge.reply.connect((id, ok, valueJson) => {
+    bridge.reply.connect((id, ok, value) => {
       const call = pending.get(id);
       if (!call) return;
       pending.delete(id);
-      const value = parse(valueJson);
-      if (ok) call.resolve(value);
+      if (ok) call.resolve(value ?? null);
       else call.reject(value);
     });
-    bridge.event.connect((event, payloadJson) => {
+    bridge.event.connect((event, payload) => {
       const set = handlers.get(event);
       if (!set) return;
-      const payload = parse(payloadJson);
       for (const handler of [...set]) {
         try {
           handler(payload);

@@ -16,23 +16,24 @@ type Framework = {
   listen(event: string, handler: (p: unknown) => void): Promise<() => void>;
 };
 
-function loadRuntime(): { framework: Framework; bridge: FakeBridge } {
-  let onReply: (id: number, ok: boolean, json: string) => void = () => {};
-  let onEvent: (name: string, json: string) => void = () => {};
+function loadRuntime({ transport = true } = {}): { framework: Framework; bridge: FakeBridge } {
+  let onReply: (id: number, ok: boolean, value: unknown) => void = () => {};
+  let onEvent: (name: string, payload: unknown) => void = () => {};
+  // The channel hands values over as its own JSON messages do: a copy, never the page's object.
+  const copy = (value: unknown) => (value === undefined ? null : structuredClone(value));
   const bridge: FakeBridge = {
     calls: [],
-    answer: (id, ok, value) => onReply(id, ok, JSON.stringify(value)),
-    fire: (event, payload) => onEvent(event, JSON.stringify(payload)),
+    answer: (id, ok, value) => onReply(id, ok, copy(value)),
+    fire: (event, payload) => onEvent(event, copy(payload)),
   };
   const channelBridge = {
-    invoke: (id: number, name: string, argsJson: string) =>
-      bridge.calls.push({ id, name, args: JSON.parse(argsJson) }),
+    invoke: (id: number, name: string, args: Record<string, unknown>) =>
+      bridge.calls.push({ id, name, args: copy(args) as Record<string, unknown> }),
     reply: { connect: (fn: typeof onReply) => (onReply = fn) },
     event: { connect: (fn: typeof onEvent) => (onEvent = fn) },
   };
   const scope = {
-    qt: { webChannelTransport: {} },
-    setTimeout,
+    qt: transport ? { webChannelTransport: {} } : undefined,
     console,
   } as unknown as Window & { __framework?: Framework };
   class QWebChannel {
@@ -40,7 +41,12 @@ function loadRuntime(): { framework: Framework; bridge: FakeBridge } {
       ready({ objects: { bridge: channelBridge } });
     }
   }
-  new Function('window', 'QWebChannel', 'setTimeout', source)(scope, QWebChannel, setTimeout);
+  new Function('window', 'QWebChannel', 'setTimeout', 'console', source)(
+    scope,
+    QWebChannel,
+    setTimeout,
+    console,
+  );
   return { framework: scope.__framework as Framework, bridge };
 }
 
@@ -105,5 +111,22 @@ describe('injected runtime', () => {
     stop();
     stop();
     expect(bridge.calls.map((c) => c.name)).toEqual(['event|listen', 'event|unlisten']);
+  });
+
+  it('gives up on a channel transport that never appears and fails the calls', async () => {
+    vi.useFakeTimers();
+    const error = vi.spyOn(console, 'error').mockImplementation(() => {});
+    try {
+      const { framework } = loadRuntime({ transport: false });
+      const early = framework.invoke('a|one', {}).catch((reason: unknown) => reason);
+      await vi.advanceTimersByTimeAsync(10_100);
+      const text = 'host bridge unavailable: the web channel transport never appeared';
+      expect(await early).toBe(text);
+      await expect(framework.invoke('a|two', {})).rejects.toBe(text);
+      expect(error).toHaveBeenCalledWith(text);
+    } finally {
+      error.mockRestore();
+      vi.useRealTimers();
+    }
   });
 });

@@ -4,13 +4,17 @@
 #include "credential_backend.h"
 
 #include <chrono>
+#include <deque>
+#include <functional>
 #include <memory>
 
 namespace framework {
 
 // One secret of this application in the platform's protected storage: read, write, delete.
 // An empty secret removes the entry. A storage that does not answer in time (a locked keyring
-// whose unlock prompt nobody answers) fails the call instead of holding the page.
+// whose unlock prompt nobody answers) fails the call instead of holding the page. Calls reach the
+// storage one at a time, in the order they came, so a write that timed out can never land after
+// a newer one.
 class CredentialService : public Service {
     Q_OBJECT
 public:
@@ -21,12 +25,21 @@ public:
                                std::chrono::milliseconds timeout = kDefaultTimeout);
 
     QString name() const override { return QStringLiteral("credentials"); }
-    QList<Permission> permissions() const override;
-    void invoke(const Invocation& inv, const Reply& reply) override;
+    QList<Command> commands() override;
 
 private:
+    using Operation = std::function<void(CredentialBackend::Done)>;
+
+    void read(const Invocation& call, const Reply& reply);
+    void write(const Invocation& call, const Reply& reply);
+    void remove(const Invocation& call, const Reply& reply);
+    void enqueue(Operation operation, const Reply& reply, bool answersSecret);
+    void startNext();
+
     std::unique_ptr<CredentialBackend> backend_;
     std::chrono::milliseconds timeout_;
+    std::deque<std::function<void()>> queue_; // operations not yet started
+    bool busy_ = false;
 };
 
 } // namespace framework

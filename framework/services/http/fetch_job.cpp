@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QStringDecoder>
 
 namespace framework {
 
@@ -32,92 +33,171 @@ bool isTransportError(QNetworkReply::NetworkError error) {
            error == QNetworkReply::ProtocolFailure || error == QNetworkReply::ProtocolUnknownError;
 }
 
-QNetworkReply* send(QNetworkAccessManager& network, const QNetworkRequest& request,
-                    const QByteArray& method, const std::optional<QByteArray>& body) {
-    if (body)
-        return network.sendCustomRequest(request, method, *body);
-    if (method == "GET")
-        return network.get(request);
-    if (method == "HEAD") // a custom HEAD would wait for a body that never comes
-        return network.head(request);
-    if (method == "DELETE")
-        return network.deleteResource(request);
-    return network.sendCustomRequest(request, method);
+int statusOf(const QNetworkReply* reply) {
+    return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+}
+
+std::optional<QString> asUtf8(const QByteArray& bytes) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
 }
 
 } // namespace
 
 FetchJob::FetchJob(QNetworkAccessManager& network, FetchRequest request, Reply reply,
                    QObject* parent)
-    : QObject(parent)
+    : PageResource(parent)
+    , network_(network)
     , request_(std::move(request))
     , reply_(std::move(reply)) {
-    QNetworkRequest http(request_.url);
+    send(request_.url);
+}
+
+void FetchJob::send(const QUrl& url) {
+    QNetworkRequest http(url);
     applyHeaders(http, request_.headers);
     http.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                      QNetworkRequest::UserVerifiedRedirectPolicy);
+                      QNetworkRequest::ManualRedirectPolicy);
     http.setTransferTimeout(int(request_.transferTimeout.count()));
-    network_ = send(network, http, request_.method, request_.body);
-    network_->setParent(this);
-    connect(network_, &QNetworkReply::redirected, this, &FetchJob::onRedirected);
-    connect(network_, &QNetworkReply::finished, this, &FetchJob::onFinished);
+    const QByteArray& method = request_.method;
+    QNetworkReply* next = nullptr;
+    if (request_.body)
+        next = network_.sendCustomRequest(http, method, *request_.body);
+    else if (method == "GET")
+        next = network_.get(http);
+    else if (method == "HEAD") // a custom HEAD would wait for a body that never comes
+        next = network_.head(http);
+    else if (method == "DELETE")
+        next = network_.deleteResource(http);
+    else
+        next = network_.sendCustomRequest(http, method);
+    next->setParent(this);
+    current_ = next;
+    body_.clear();
+    connect(next, &QNetworkReply::metaDataChanged, this, &FetchJob::onMetaData);
+    connect(next, &QNetworkReply::readyRead, this, &FetchJob::onReadyRead);
+    connect(next, &QNetworkReply::finished, this, &FetchJob::onFinished);
+}
+
+void FetchJob::onMetaData() {
+    const QVariant length = current_->header(QNetworkRequest::ContentLengthHeader);
+    if (!redirectTarget() && length.isValid() && length.toLongLong() > request_.maxBodyBytes)
+        tooLarge(length.toLongLong());
+}
+
+void FetchJob::onReadyRead() {
+    if (answered_)
+        return;
+    if (redirectTarget()) {
+        current_->readAll(); // a redirect's own body is not the page's business
+        return;
+    }
+    body_ += current_->read(request_.maxBodyBytes + 1 - body_.size());
+    if (body_.size() > request_.maxBodyBytes)
+        tooLarge(body_.size());
+}
+
+std::optional<QUrl> FetchJob::redirectTarget() const {
+    switch (statusOf(current_)) {
+    case 301:
+    case 302:
+    case 303:
+    case 307:
+    case 308:
+        break;
+    default:
+        return std::nullopt;
+    }
+    const QByteArray location = current_->rawHeader("Location");
+    if (location.isEmpty())
+        return std::nullopt;
+    return current_->url().resolved(QUrl::fromEncoded(location, QUrl::StrictMode));
 }
 
 bool FetchJob::mayRedirect(const QUrl& from, const QUrl& to) const {
-    if (!isHttpScheme(to) || !requestInScope(to, request_.scope))
+    if (!to.isValid() || !isHttpScheme(to) || !requestInScope(to, request_.scope))
         return false;
     if (from.scheme() == QLatin1String("https") && to.scheme() == QLatin1String("http"))
         return false;
     return !carriesCredential(request_.headers) || sameOrigin(request_.url, to);
 }
 
-void FetchJob::onRedirected(const QUrl& target) {
-    if (mayRedirect(network_->url(), target)) {
-        emit network_->redirectAllowed();
+void FetchJob::onFinished() {
+    QNetworkReply* done = current_;
+    done->deleteLater();
+    if (answered_) { // cancelled, discarded or too large
+        emit finished();
         return;
     }
-    // Not followed: the page gets the redirect response itself.
-    answerResponse({});
-    abortReply();
-}
-
-void FetchJob::onFinished() {
-    if (!answered_) {
-        const auto error = network_->error();
-        const bool hasStatus =
-            network_->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
-        if (hasStatus && !isTransportError(error))
-            answerResponse(network_->readAll());
-        else if (error == QNetworkReply::OperationCanceledError) // only the transfer time-out
+    const auto error = done->error();
+    const bool hasStatus = done->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
+    if (!hasStatus || isTransportError(error)) {
+        if (error == QNetworkReply::OperationCanceledError) // only the transfer time-out
             answerError(QStringLiteral("request timed out after %1 ms without data")
                             .arg(request_.transferTimeout.count()));
         else
-            answerError(QStringLiteral("error sending request: ") + network_->errorString());
+            answerError(QStringLiteral("error sending request: ") + done->errorString());
+        emit finished();
+        return;
     }
-    network_->deleteLater();
+    const std::optional<QUrl> target = redirectTarget();
+    if (target && hops_ < kMaxRedirects && mayRedirect(done->url(), *target)) {
+        ++hops_;
+        const int status = statusOf(done);
+        // As browsers do: a 303, and a 301 or 302 after a POST, go on as a GET without a body.
+        if (status == 303 ? request_.method != "HEAD"
+                          : (status == 301 || status == 302) && request_.method == "POST") {
+            request_.method = "GET";
+            request_.body.reset();
+        }
+        send(*target);
+        return;
+    }
+    // Not followed: the page gets the redirect response itself.
+    body_ += done->readAll().left(request_.maxBodyBytes + 1 - body_.size());
+    if (body_.size() > request_.maxBodyBytes)
+        tooLarge(body_.size());
+    else
+        answerResponse();
     emit finished();
 }
 
-void FetchJob::answerResponse(const QByteArray& body) {
+void FetchJob::answerResponse() {
     QJsonArray headers;
-    for (const auto& [name, value] : network_->rawHeaderPairs())
+    for (const auto& [name, value] : current_->rawHeaderPairs())
         headers.append(QJsonArray{QString::fromLatin1(name), QString::fromUtf8(value)});
-    answered_ = true;
-    reply_.ok(QJsonObject{
-        {QStringLiteral("status"),
-         network_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt()},
+    QJsonObject response{
+        {QStringLiteral("status"), statusOf(current_)},
         {QStringLiteral("statusText"),
          QString::fromUtf8(
-             network_->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray())},
-        {QStringLiteral("url"), network_->url().toString(QUrl::FullyEncoded)},
+             current_->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray())},
+        {QStringLiteral("url"), current_->url().toString(QUrl::FullyEncoded)},
         {QStringLiteral("headers"), headers},
-        {QStringLiteral("body"), QString::fromUtf8(body)},
-    });
+    };
+    // Bytes that are not UTF-8 (an image, say) stay whole.
+    if (const std::optional<QString> text = asUtf8(body_))
+        response.insert(QStringLiteral("body"), *text);
+    else
+        response.insert(QStringLiteral("bodyBase64"), QString::fromLatin1(body_.toBase64()));
+    answered_ = true;
+    reply_.ok(response);
 }
 
 void FetchJob::answerError(const QString& error) {
     answered_ = true;
     reply_.fail(error);
+}
+
+void FetchJob::tooLarge(qint64 bytes) {
+    if (answered_)
+        return;
+    answerError(QStringLiteral("response body too large: %1 bytes or more, the limit is %2")
+                    .arg(bytes)
+                    .arg(request_.maxBodyBytes));
+    abortReply();
 }
 
 void FetchJob::cancel() {
@@ -132,8 +212,8 @@ void FetchJob::discard() {
 }
 
 void FetchJob::abortReply() {
-    if (network_ && network_->isRunning())
-        network_->abort(); // finishes at once, through onFinished
+    if (current_ && current_->isRunning())
+        current_->abort(); // finishes at once, through onFinished
 }
 
 } // namespace framework

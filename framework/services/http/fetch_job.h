@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/page_resources.h"
 #include "core/reply.h"
 #include "header_list.h"
 
-#include <QObject>
 #include <QPointer>
 #include <QStringList>
 #include <QUrl>
@@ -23,34 +23,46 @@ struct FetchRequest {
     std::optional<QByteArray> body;
     QStringList scope; // a redirect must stay inside it too
     std::chrono::milliseconds transferTimeout{0};
+    qint64 maxBodyBytes = 0;
 };
 
-// One page request in flight. It answers its Reply exactly once: the response (any status, the
-// body as text), or an error text. TLS errors are never ignored. A request that carries a header
-// of its own (beyond the safelisted ones) may hold a credential, so it follows redirects only
-// within its origin; no request follows one from https to http or out of the scope.
-class FetchJob : public QObject {
+// One page request in flight. It answers its Reply exactly once: the response (any status; the
+// body as text when it is UTF-8, else as Base64), or an error text. TLS errors are never ignored.
+// Redirects are followed here, one request per hop: a request that carries a header of its own
+// (beyond the safelisted ones) may hold a credential, so it follows them only within its origin;
+// no request follows one from https to http or out of the scope. A body longer than the cap is
+// not read on.
+class FetchJob : public PageResource {
     Q_OBJECT
 public:
+    static constexpr int kMaxRedirects = 10;
+
     FetchJob(QNetworkAccessManager& network, FetchRequest request, Reply reply, QObject* parent);
 
-    void cancel();  // answers "request cancelled"
-    void discard(); // aborts without an answer: nobody is left to read it
+    void cancel();           // answers "request cancelled"
+    void discard() override; // aborts without an answer: nobody is left to read it
 
 signals:
     void finished();
 
 private:
-    void onRedirected(const QUrl& target);
+    void send(const QUrl& url);
+    void onMetaData();
+    void onReadyRead();
     void onFinished();
+    std::optional<QUrl> redirectTarget() const;
     bool mayRedirect(const QUrl& from, const QUrl& to) const;
-    void answerResponse(const QByteArray& body);
+    void answerResponse();
     void answerError(const QString& error);
+    void tooLarge(qint64 bytes);
     void abortReply();
 
+    QNetworkAccessManager& network_;
     FetchRequest request_;
     Reply reply_;
-    QPointer<QNetworkReply> network_;
+    QPointer<QNetworkReply> current_;
+    QByteArray body_;
+    int hops_ = 0;
     bool answered_ = false;
 };
 

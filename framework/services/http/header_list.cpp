@@ -20,20 +20,23 @@ bool isFieldValue(const QString& value) {
 
 } // namespace
 
-HeaderList readHeaderList(const ArgReader& args, const QString& key) {
+Result<HeaderList> readHeaderList(const ArgReader& args, const QString& key) {
     if (!args.has(key))
-        return {};
-    const QString shape = QStringLiteral("expected a list of [name, value] text pairs");
+        return HeaderList();
+    const auto list = args.array(key);
+    if (!list)
+        return Result<HeaderList>::failure(list.error());
     HeaderList headers;
-    for (const QJsonValue& entry : args.array(key)) {
+    for (const QJsonValue& entry : *list) {
         const QJsonArray pair = entry.toArray();
         if (!entry.isArray() || pair.size() != 2 || !pair[0].isString() || !pair[1].isString())
-            args.reject(key, shape);
+            return args.refuse<HeaderList>(
+                key, QStringLiteral("expected a list of [name, value] text pairs"));
         const QString name = pair[0].toString();
         const QString value = pair[1].toString();
         if (!isToken(name) || !isFieldValue(value))
-            args.reject(key, QStringLiteral("header names must be tokens and values must not "
-                                            "hold line breaks"));
+            return args.refuse<HeaderList>(key, QStringLiteral("header names must be tokens and "
+                                                               "values must not hold line breaks"));
         headers.append({name.toLatin1(), value.toUtf8()});
     }
     return headers;

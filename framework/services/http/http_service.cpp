@@ -1,10 +1,10 @@
 #include "http_service.h"
-#include "core/errors.h"
 
-#include "core/arg_reader.h"
 #include "fetch_job.h"
 #include "header_list.h"
 #include "request_scope.h"
+
+#include "core/arg_reader.h"
 
 #include <QNetworkAccessManager>
 #include <QRegularExpression>
@@ -12,84 +12,68 @@
 namespace framework {
 
 namespace {
-const QString kFetch = QStringLiteral("http|fetch");
-const QString kCancel = QStringLiteral("http|cancel");
+const QStringList kGrant{QStringLiteral("http:default")};
+const QString kKind = QStringLiteral("http");
 } // namespace
 
 HttpService::HttpService(std::chrono::milliseconds transferTimeout)
     : transferTimeout_(transferTimeout)
     , network_(new QNetworkAccessManager(this)) {}
 
-QList<Permission> HttpService::permissions() const {
-    return {{QStringLiteral("http:default"), {kFetch, kCancel}}};
+QList<Command> HttpService::commands() {
+    return {row(this, "fetch", kGrant, &HttpService::fetch,
+                requestUrlScope({{QStringLiteral("http"), QStringLiteral("https")},
+                                 QStringLiteral("http"),
+                                 QStringLiteral("invalid URL"),
+                                 QStringLiteral("URL scheme of %1 is not http or https")})),
+            row(this, "cancel", kGrant, &HttpService::cancel)};
 }
 
-void HttpService::invoke(const Invocation& inv, const Reply& reply) {
-    if (inv.command == kFetch)
-        return fetch(inv, reply);
-    if (inv.command == kCancel)
-        return cancel(inv, reply);
-    reply.fail(commandNotFound(inv.command));
-}
+void HttpService::fetch(const Invocation& call, const Reply& reply) {
+    static const QRegularExpression token(QStringLiteral("^[!#$%&'*+\\-.^_`|~0-9A-Za-z]+$"));
+    const ArgReader args(call);
+    const auto id = args.u32(QStringLiteral("id"));
+    auto method = args.text(QStringLiteral("method"));
+    if (method && !token.match(*method).hasMatch())
+        method = args.refuse<QString>(QStringLiteral("method"),
+                                      QStringLiteral("not an HTTP method name"));
+    const auto url = args.text(QStringLiteral("url"));
+    const auto headers = readHeaderList(args, QStringLiteral("headers"));
+    const auto body = args.nullableText(QStringLiteral("body"));
+    auto cap = args.nullableI64(QStringLiteral("maxBodyBytes"));
+    if (cap && cap->value_or(1) <= 0)
+        cap = args.refuse<std::optional<qint64>>(QStringLiteral("maxBodyBytes"),
+                                                 QStringLiteral("must be positive"));
+    if (args.refused(reply))
+        return;
 
-void HttpService::fetch(const Invocation& inv, const Reply& reply) {
-    static const QRegularExpression method(QStringLiteral("^[!#$%&'*+\\-.^_`|~0-9A-Za-z]+$"));
-    const ArgReader args(inv);
-    const quint32 id = args.u32(QStringLiteral("id"));
     FetchRequest request;
-    request.method = args.text(QStringLiteral("method")).toUpper().toLatin1();
-    if (!method.match(QString::fromLatin1(request.method)).hasMatch())
-        args.reject(QStringLiteral("method"), QStringLiteral("not an HTTP method name"));
-    request.url = QUrl(args.text(QStringLiteral("url")), QUrl::StrictMode);
-    request.headers = readHeaderList(args, QStringLiteral("headers"));
-    if (const auto body = args.nullableText(QStringLiteral("body")))
-        request.body = body->toUtf8();
-    request.scope = inv.scope;
+    request.method = method->toUpper().toLatin1();
+    request.url = QUrl(*url, QUrl::StrictMode);
+    request.headers = *headers;
+    if (*body)
+        request.body = (*body)->toUtf8();
+    request.scope = call.scope;
     request.transferTimeout = transferTimeout_;
+    request.maxBodyBytes = std::min(cap->value_or(kDefaultMaxBodyBytes), kDefaultMaxBodyBytes);
 
-    const QString shownUrl = request.url.toString(QUrl::RemoveUserInfo);
-    if (!request.url.isValid() || request.url.host().isEmpty())
-        return reply.fail(QStringLiteral("invalid URL"));
-    if (request.url.scheme() != QLatin1String("http") &&
-        request.url.scheme() != QLatin1String("https"))
-        return reply.fail(QStringLiteral("URL scheme of %1 is not http or https").arg(shownUrl));
-    if (!requestInScope(request.url, inv.scope))
-        return reply.fail(QStringLiteral("URL %1 is not allowed by the http scope").arg(shownUrl));
-    const Key key{inv.window, inv.page, id};
-    if (jobs_.count(key))
-        return reply.fail(QStringLiteral("request %1 is already in flight").arg(id));
-
+    const PageRef page{call.window, call.page};
+    PageResources& jobs = context().pageResources();
+    if (jobs.find(page, kKind, *id))
+        return reply.fail(QStringLiteral("request %1 is already in flight").arg(*id));
     auto* job = new FetchJob(*network_, std::move(request), reply, this);
-    jobs_[key] = job;
-    connect(job, &FetchJob::finished, this, [this, key, job] {
-        const auto found = jobs_.find(key);
-        if (found != jobs_.end() && found->second == job)
-            jobs_.erase(found);
-        job->deleteLater();
-    });
+    jobs.add(page, kKind, *id, job);
+    connect(job, &FetchJob::finished, job, &QObject::deleteLater);
 }
 
-void HttpService::cancel(const Invocation& inv, const Reply& reply) {
-    const ArgReader args(inv);
-    const auto found = jobs_.find(Key{inv.window, inv.page, args.u32(QStringLiteral("id"))});
-    if (found != jobs_.end() && found->second)
-        found->second->cancel();
+void HttpService::cancel(const Invocation& call, const Reply& reply) {
+    const ArgReader args(call);
+    const auto id = args.u32(QStringLiteral("id"));
+    if (args.refused(reply))
+        return;
+    if (auto* job = context().pageResources().find<FetchJob>({call.window, call.page}, kKind, *id))
+        job->cancel();
     reply.ok(); // a request that already ended has nothing left to cancel
-}
-
-void HttpService::pageGone(const QString& window, quint64 page) {
-    for (auto it = jobs_.begin(); it != jobs_.end();) {
-        const auto& [jobWindow, jobPage, id] = it->first;
-        Q_UNUSED(id);
-        if (jobWindow == window && jobPage == page) {
-            const QPointer<FetchJob> job = it->second;
-            it = jobs_.erase(it);
-            if (job)
-                job->discard();
-        } else {
-            ++it;
-        }
-    }
 }
 
 } // namespace framework

@@ -1,5 +1,6 @@
 #include "request_scope.h"
 
+#include <QJsonValue>
 #include <QRegularExpression>
 
 namespace framework {
@@ -58,6 +59,24 @@ bool requestInScope(const QUrl& url, const QStringList& patterns) {
 
 bool sameOrigin(const QUrl& a, const QUrl& b) {
     return a.scheme() == b.scheme() && a.host() == b.host() && portOf(a) == portOf(b);
+}
+
+ScopeRule requestUrlScope(RequestUrlRule rule) {
+    return [rule = std::move(rule)](const Invocation& call) -> std::optional<QString> {
+        const QJsonValue text = call.args.value(QStringLiteral("url"));
+        if (!text.isString())
+            return std::nullopt;
+        const QUrl url(text.toString(), QUrl::StrictMode);
+        const QString shown = url.toString(QUrl::RemoveUserInfo);
+        if (!url.isValid() || url.host().isEmpty())
+            return rule.invalid;
+        if (!rule.schemes.contains(url.scheme()))
+            return rule.wrongScheme.arg(shown);
+        if (!requestInScope(url, call.scope))
+            return QStringLiteral("URL %1 is not allowed by the %2 scope")
+                .arg(shown, rule.scopeName);
+        return std::nullopt;
+    };
 }
 
 } // namespace framework

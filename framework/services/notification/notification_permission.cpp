@@ -1,9 +1,10 @@
 #include "notification_permission.h"
 
-#include <QFile>
+#include "core/json_file.h"
+
+#include <QDebug>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 namespace framework {
 
@@ -11,27 +12,25 @@ namespace {
 const QString kKey = QStringLiteral("permission");
 }
 
-NotificationPermission::NotificationPermission(QString file)
-    : file_(std::move(file)) {
-    QFile in(file_);
-    if (!in.open(QIODevice::ReadOnly))
-        return;
-    const QString stored = QJsonDocument::fromJson(in.readAll()).object().value(kKey).toString();
+NotificationPermission::NotificationPermission(QString file, DiskWriter& writer)
+    : file_(std::move(file))
+    , writer_(writer) {
+    const QString stored =
+        readJsonObjectFile(file_).content.value_or(QJsonObject()).value(kKey).toString();
     if (stored == text(Decision::Granted))
         decision_ = Decision::Granted;
     else if (stored == text(Decision::Denied))
         decision_ = Decision::Denied;
 }
 
-QString NotificationPermission::record(Decision decision) {
+void NotificationPermission::record(Decision decision) {
     decision_ = decision;
-    QSaveFile out(file_);
-    if (!out.open(QIODevice::WriteOnly))
-        return out.errorString();
-    out.write(QJsonDocument(QJsonObject{{kKey, text(decision)}}).toJson(QJsonDocument::Compact));
-    if (!out.commit())
-        return out.errorString();
-    return {};
+    writer_.write(file_,
+                  QJsonDocument(QJsonObject{{kKey, text(decision)}}).toJson(QJsonDocument::Compact),
+                  [](const QString& error) {
+                      if (!error.isEmpty())
+                          qWarning().noquote() << "notification permission not saved:" << error;
+                  });
 }
 
 QString NotificationPermission::text(Decision decision) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/disk_writer.h"
+
 #include <QString>
 
 namespace framework {
@@ -10,17 +12,18 @@ class NotificationPermission {
 public:
     enum class Decision { Undecided, Granted, Denied };
 
-    explicit NotificationPermission(QString file);
+    NotificationPermission(QString file, DiskWriter& writer);
 
     Decision decision() const { return decision_; }
-    // Writes the file atomically; empty on success, else why it failed (the answer is kept in
-    // memory either way, so this run honours it).
-    QString record(Decision decision);
+    // Kept in memory at once, so this run honours it; the file follows through the writer (a
+    // failure to save it is logged).
+    void record(Decision decision);
 
     static QString text(Decision decision); // "granted", "denied" or "default"
 
 private:
     QString file_;
+    DiskWriter& writer_;
     Decision decision_ = Decision::Undecided;
 };
 

@@ -1,11 +1,10 @@
 #include "notification_service.h"
-#include "core/errors.h"
 
-#include "core/application.h"
+#include "desktop_notifier.h"
+
 #include "core/arg_reader.h"
 #include "core/paths.h"
 #include "core/web_window.h"
-#include "desktop_notifier.h"
 
 #include <QDebug>
 #include <QDir>
@@ -13,39 +12,29 @@
 namespace framework {
 
 namespace {
-const QString kIsGranted = QStringLiteral("notification|is_permission_granted");
-const QString kRequest = QStringLiteral("notification|request_permission");
-const QString kNotify = QStringLiteral("notification|notify");
+const QStringList kGrant{QStringLiteral("notification:default")};
 using Decision = NotificationPermission::Decision;
 } // namespace
 
 NotificationService::NotificationService(QDBusConnection bus)
     : notifier_(new DesktopNotifier(std::move(bus), this)) {}
 
-QList<Permission> NotificationService::permissions() const {
-    return {{QStringLiteral("notification:default"), {kIsGranted, kRequest, kNotify}}};
+QList<Command> NotificationService::commands() {
+    using S = NotificationService;
+    return {row(this, "is_permission_granted", kGrant, &S::answerGranted),
+            row(this, "request_permission", kGrant, &S::requestPermission),
+            row(this, "notify", kGrant, &S::notify)};
 }
 
 QString NotificationService::permissionFile() {
     return QDir(paths::configDir()).filePath(QStringLiteral(".notification-permission.json"));
 }
 
-void NotificationService::attach(Application& app) {
-    app_ = &app;
-    permission_.emplace(permissionFile());
+void NotificationService::attach(ServiceContext& context) {
+    permission_.emplace(permissionFile(), context.diskWriter());
 }
 
-void NotificationService::invoke(const Invocation& inv, const Reply& reply) {
-    if (inv.command == kIsGranted)
-        return answerGranted(reply);
-    if (inv.command == kRequest)
-        return requestPermission(inv.window, reply);
-    if (inv.command == kNotify)
-        return notify(inv, reply);
-    reply.fail(commandNotFound(inv.command));
-}
-
-void NotificationService::answerGranted(const Reply& reply) {
+void NotificationService::answerGranted(const Invocation&, const Reply& reply) {
     if (permission_->decision() == Decision::Denied)
         return reply.ok(false);
     notifier_->daemonPresent([reply](bool present, const QString& error) {
@@ -55,7 +44,8 @@ void NotificationService::answerGranted(const Reply& reply) {
     });
 }
 
-void NotificationService::requestPermission(const QString& window, const Reply& reply) {
+void NotificationService::requestPermission(const Invocation& call, const Reply& reply) {
+    const QString window = call.window;
     const Decision decided = permission_->decision();
     if (decided != Decision::Undecided)
         return reply.ok(NotificationPermission::text(decided));
@@ -75,26 +65,29 @@ void NotificationService::askUser(const QString& window, const Reply& reply) {
     waitingForUser_.push_back(reply);
     if (waitingForUser_.size() > 1)
         return; // the question is already on screen
-    prompt_(app_->window(window), app_->context().config.productName, [this](bool allowed) {
-        const Decision decision = allowed ? Decision::Granted : Decision::Denied;
-        const QString error = permission_->record(decision);
-        if (!error.isEmpty())
-            qWarning().noquote() << "notification permission not saved:" << error;
-        const std::vector<Reply> waiting = std::move(waitingForUser_);
-        waitingForUser_.clear();
-        for (const Reply& r : waiting)
-            r.ok(NotificationPermission::text(decision));
-    });
+    prompt_(context().window(window), context().appContext().config.productName,
+            [this](bool allowed) {
+                const Decision decision = allowed ? Decision::Granted : Decision::Denied;
+                permission_->record(decision);
+                const std::vector<Reply> waiting = std::move(waitingForUser_);
+                waitingForUser_.clear();
+                for (const Reply& r : waiting)
+                    r.ok(NotificationPermission::text(decision));
+            });
 }
 
-void NotificationService::notify(const Invocation& inv, const Reply& reply) {
-    const ArgReader args(inv);
-    DesktopNotification notification;
-    notification.summary = args.text(QStringLiteral("title"));
-    notification.body = args.text(QStringLiteral("body"));
+void NotificationService::notify(const Invocation& call, const Reply& reply) {
+    const ArgReader args(call);
+    const auto title = args.text(QStringLiteral("title"));
+    const auto body = args.text(QStringLiteral("body"));
+    if (args.refused(reply))
+        return;
     if (permission_->decision() == Decision::Denied)
         return reply.fail(QStringLiteral("desktop notifications were refused by the user"));
-    notification.appName = app_->context().config.productName;
+    DesktopNotification notification;
+    notification.summary = *title;
+    notification.body = *body;
+    notification.appName = context().appContext().config.productName;
     notifier_->notify(notification, [reply](const QString& error) {
         if (!error.isEmpty())
             return reply.fail(error);

@@ -22,9 +22,7 @@ public:
     explicit NotificationService(QDBusConnection bus = QDBusConnection::sessionBus());
 
     QString name() const override { return QStringLiteral("notification"); }
-    QList<Permission> permissions() const override;
-    void attach(Application& app) override;
-    void invoke(const Invocation& inv, const Reply& reply) override;
+    QList<Command> commands() override;
 
     // The daemon client, shared with the program's own notification commands.
     DesktopNotifier& notifier() const { return *notifier_; }
@@ -32,13 +30,15 @@ public:
 
     static QString permissionFile();
 
-private:
-    void answerGranted(const Reply& reply);
-    void requestPermission(const QString& window, const Reply& reply);
-    void askUser(const QString& window, const Reply& reply);
-    void notify(const Invocation& inv, const Reply& reply);
+protected:
+    void attach(ServiceContext& context) override;
 
-    Application* app_ = nullptr;
+private:
+    void answerGranted(const Invocation& call, const Reply& reply);
+    void requestPermission(const Invocation& call, const Reply& reply);
+    void askUser(const QString& window, const Reply& reply);
+    void notify(const Invocation& call, const Reply& reply);
+
     DesktopNotifier* notifier_;
     std::optional<NotificationPermission> permission_;
     PermissionPrompt prompt_ = askNotificationPermission;

@@ -1,9 +1,7 @@
 #include "opener_service.h"
-#include "core/errors.h"
 
 #include "url_scope.h"
 
-#include "core/application.h"
 #include "core/arg_reader.h"
 #include "core/paths.h"
 
@@ -19,8 +17,6 @@ namespace framework {
 
 namespace {
 const QString kOpenUrl = QStringLiteral("opener|open_url");
-const QString kOpenPath = QStringLiteral("opener|open_path");
-const QString kReveal = QStringLiteral("opener|reveal_item_in_dir");
 
 // Only the folder itself: opening a file in it would run whatever was downloaded.
 bool isDownloadsFolder(const QString& path) {
@@ -33,19 +29,38 @@ bool isDownloadsFolder(const QString& path) {
 QStringList scopeOrDefault(const QStringList& scope) {
     return scope.isEmpty() ? defaultUrlScope() : scope;
 }
+
+// What the system's handler may be given: an absolute URL in the scope, with no user name or
+// password in it (the handler would pass them on, and they would show in its address bar).
+std::optional<QString> urlRefusal(const QUrl& url, const QStringList& scope) {
+    if (!url.userInfo().isEmpty())
+        return QStringLiteral("the opener does not open URLs that carry a user name or password");
+    if (!urlInScope(url, scopeOrDefault(scope)))
+        return QStringLiteral("the opener's scope does not allow this URL");
+    return std::nullopt;
+}
 } // namespace
 
 OpenerService::OpenerService(OpenFn open)
     : open_(open ? std::move(open) : OpenFn(&QDesktopServices::openUrl)) {}
 
-QList<Permission> OpenerService::permissions() const {
-    return {{QStringLiteral("opener:default"), {kOpenUrl, kReveal}},
-            {QStringLiteral("opener:allow-open-path"), {kOpenPath}}};
+QList<Command> OpenerService::commands() {
+    const QStringList grant{QStringLiteral("opener:default")};
+    // The scope judges a URL the command's own reading has found well formed.
+    const ScopeRule urlScope = [](const Invocation& call) -> std::optional<QString> {
+        const QUrl url(call.args.value(QStringLiteral("url")).toString(), QUrl::StrictMode);
+        if (!url.isValid() || url.isRelative())
+            return std::nullopt;
+        return urlRefusal(url, call.scope);
+    };
+    return {row(this, "open_url", grant, &OpenerService::openUrl, urlScope),
+            row(this, "reveal_item_in_dir", grant, &OpenerService::revealItem),
+            row(this, "open_path", {QStringLiteral("opener:allow-open-path")},
+                &OpenerService::openPath)};
 }
 
-void OpenerService::attach(Application& app) {
-    app_ = &app;
-    app.setExternalOpener([this](const QUrl& url) {
+void OpenerService::attach(ServiceContext& context) {
+    context.handleNewWindowRequests([this](const QUrl& url) {
         if (mayOpenExternally(url))
             open_(url);
         else
@@ -53,45 +68,40 @@ void OpenerService::attach(Application& app) {
     });
     QFile script(QStringLiteral(":/framework/link-interception.js"));
     if (script.open(QIODevice::ReadOnly))
-        app.addPageScript(QString::fromUtf8(script.readAll()));
+        context.addPageScript(QString::fromUtf8(script.readAll()));
     else
         qWarning("opener: link interception script missing from the resources");
 }
 
 bool OpenerService::mayOpenExternally(const QUrl& url) const {
     // The request carries no window, so any window that may open URLs decides.
-    for (const WindowConfig& window : app_->context().config.windows) {
-        if (app_->permissions().allows(window.label, kOpenUrl) &&
-            urlInScope(url, scopeOrDefault(app_->permissions().scope(window.label, kOpenUrl))))
+    for (const WindowConfig& window : context().appContext().config.windows) {
+        const std::optional<QStringList> scope = context().grant(window.label, kOpenUrl);
+        if (scope && !urlRefusal(url, *scope))
             return true;
     }
     return false;
 }
 
-void OpenerService::invoke(const Invocation& inv, const Reply& reply) {
-    if (inv.command == kOpenUrl)
-        return openUrl(inv, reply);
-    if (inv.command == kOpenPath)
-        return openPath(inv, reply);
-    if (inv.command == kReveal)
-        return revealItem(inv, reply);
-    reply.fail(commandNotFound(inv.command));
-}
-
-void OpenerService::openUrl(const Invocation& inv, const Reply& reply) {
-    const ArgReader args(inv);
-    const QUrl url(args.text(QStringLiteral("url")), QUrl::StrictMode);
-    if (!url.isValid() || url.isRelative())
-        args.reject(QStringLiteral("url"), QStringLiteral("not an absolute URL"));
-    if (!urlInScope(url, scopeOrDefault(inv.scope)))
-        return reply.fail(QStringLiteral("the opener's scope does not allow this URL"));
+void OpenerService::openUrl(const Invocation& call, const Reply& reply) {
+    const ArgReader args(call);
+    const auto text = args.text(QStringLiteral("url"));
+    const QUrl url(text ? *text : QString(), QUrl::StrictMode);
+    if (text && (!url.isValid() || url.isRelative()))
+        args.refuse<QUrl>(QStringLiteral("url"), QStringLiteral("not an absolute URL"));
+    if (args.refused(reply))
+        return;
     if (!open_(url))
         return reply.fail(QStringLiteral("no application could open the URL"));
     reply.ok();
 }
 
-void OpenerService::openPath(const Invocation& inv, const Reply& reply) {
-    const QString path = ArgReader(inv).text(QStringLiteral("path"));
+void OpenerService::openPath(const Invocation& call, const Reply& reply) {
+    const ArgReader args(call);
+    const auto text = args.text(QStringLiteral("path"));
+    if (args.refused(reply))
+        return;
+    const QString path = *text;
     if (!isDownloadsFolder(path))
         return reply.fail(
             QStringLiteral("the opener may only open the Downloads folder, not %1").arg(path));
@@ -100,8 +110,12 @@ void OpenerService::openPath(const Invocation& inv, const Reply& reply) {
     reply.ok();
 }
 
-void OpenerService::revealItem(const Invocation& inv, const Reply& reply) {
-    const QString path = ArgReader(inv).text(QStringLiteral("path"));
+void OpenerService::revealItem(const Invocation& call, const Reply& reply) {
+    const ArgReader args(call);
+    const auto text = args.text(QStringLiteral("path"));
+    if (args.refused(reply))
+        return;
+    const QString path = *text;
     const QFileInfo item(path);
     if (!item.isAbsolute() || !item.exists())
         return reply.fail(QStringLiteral("no such file or folder: %1").arg(path));
@@ -118,13 +132,14 @@ void OpenerService::revealItem(const Invocation& inv, const Reply& reply) {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return openFolder();
-    QDBusMessage call = QDBusMessage::createMethodCall(
+    QDBusMessage showItems = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.FileManager1"),
         QStringLiteral("/org/freedesktop/FileManager1"),
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
-    call << QStringList{QUrl::fromLocalFile(item.absoluteFilePath()).toString(QUrl::FullyEncoded)}
-         << QString();
-    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 5000), this);
+    showItems
+        << QStringList{QUrl::fromLocalFile(item.absoluteFilePath()).toString(QUrl::FullyEncoded)}
+        << QString();
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(showItems, 5000), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [openFolder, reply](QDBusPendingCallWatcher* w) {
                 if (w->isError())

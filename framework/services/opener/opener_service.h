@@ -18,18 +18,18 @@ public:
     explicit OpenerService(OpenFn open = {});
 
     QString name() const override { return QStringLiteral("opener"); }
-    QList<Permission> permissions() const override;
-    void attach(Application& app) override;
-    void invoke(const Invocation& inv, const Reply& reply) override;
+    QList<Command> commands() override;
+
+protected:
+    void attach(ServiceContext& context) override;
 
 private:
-    void openUrl(const Invocation& inv, const Reply& reply);
-    void openPath(const Invocation& inv, const Reply& reply);
-    void revealItem(const Invocation& inv, const Reply& reply);
+    void openUrl(const Invocation& call, const Reply& reply);
+    void openPath(const Invocation& call, const Reply& reply);
+    void revealItem(const Invocation& call, const Reply& reply);
     bool mayOpenExternally(const QUrl& url) const;
 
     OpenFn open_;
-    Application* app_ = nullptr;
 };
 
 } // namespace framework

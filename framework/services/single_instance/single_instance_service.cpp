@@ -1,10 +1,8 @@
 #include "single_instance_service.h"
-#include "core/errors.h"
 
 #include "hand_over.h"
 
-#include "core/application.h"
-#include "core/process_args.h"
+#include <QCoreApplication>
 
 #include <QDir>
 #include <QLocalServer>
@@ -13,7 +11,6 @@
 #include <QStandardPaths>
 
 #include <cstdio>
-#include <cstdlib>
 
 #include <unistd.h>
 
@@ -34,24 +31,21 @@ QString SingleInstanceService::serverName(const QString& identifier) {
     return QDir(runtime).filePath(QStringLiteral("%1-%2.sock").arg(identifier).arg(::getuid()));
 }
 
-void SingleInstanceService::attach(Application& app) {
-    app_ = &app;
-    const QString name = serverName(app.context().config.identifier);
+void SingleInstanceService::attach(ServiceContext& context) {
+    const QString name = serverName(context.appContext().config.identifier);
 
     // Two starts at once must not both find nobody and both listen.
     QLockFile lock(name + QStringLiteral(".lock"));
     if (!lock.tryLock(kLockWaitMs))
         qWarning("single-instance: start-up lock busy, checking without it");
 
-    const SecondStart start{ProcessArgs::current().list(), QDir::currentPath()};
+    const SecondStart start{QCoreApplication::arguments(), QDir::currentPath()};
     switch (handOverTo(name, start)) {
     case HandOver::Delivered:
-        lock.unlock();
-        std::exit(0);
+        return context.exit(0);
     case HandOver::NoAnswer:
-        lock.unlock();
         std::fprintf(stderr, "another instance is running but did not answer\n");
-        std::exit(1);
+        return context.exit(1);
     case HandOver::NoInstance:
         listen(name);
         break;
@@ -92,12 +86,8 @@ void SingleInstanceService::receive(QLocalSocket* socket) {
         socket->flush();
         socket->disconnectFromServer();
         if (onSecondInstance_)
-            onSecondInstance_(*app_, start->args, start->cwd);
+            onSecondInstance_(context(), start->args, start->cwd);
     });
-}
-
-void SingleInstanceService::invoke(const Invocation& inv, const Reply& reply) {
-    reply.fail(commandNotFound(inv.command));
 }
 
 } // namespace framework

@@ -61,6 +61,10 @@ void Connection::select(const QString& query, const QJsonArray& values, const Re
     run(reply, [query, values](Database& db) { return db.select(query, values); });
 }
 
+void Connection::batch(QList<std::pair<QString, QJsonArray>> statements, const Reply& reply) {
+    run(reply, [statements = std::move(statements)](Database& db) { return db.batch(statements); });
+}
+
 void Connection::close(std::function<void()> done) {
     post([this, done = std::move(done)] {
         db_.reset();

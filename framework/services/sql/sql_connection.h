@@ -25,6 +25,7 @@ public:
     void open(const Reply& reply);
     void execute(const QString& query, const QJsonArray& values, const Reply& reply);
     void select(const QString& query, const QJsonArray& values, const Reply& reply);
+    void batch(QList<std::pair<QString, QJsonArray>> statements, const Reply& reply);
     // Closes the file after the statements queued before, calls `done` on the worker thread,
     // and deletes this connection once its thread has stopped.
     void close(std::function<void()> done);

@@ -104,6 +104,29 @@ Result Database::execute(const QString& query, const QJsonArray& values) {
     return Result::success(QJsonObject{{"rowsAffected", affected}, {"lastInsertId", lastId.value}});
 }
 
+Result Database::batch(const QList<std::pair<QString, QJsonArray>>& statements) {
+    if (!sqlite3_get_autocommit(db_))
+        return Result::failure(QStringLiteral("a transaction is already open"));
+    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return Result::failure(errorOf(db_));
+    QJsonArray results;
+    for (qsizetype i = 0; i < statements.size(); ++i) {
+        const Result one = execute(statements[i].first, statements[i].second);
+        if (one.failed()) {
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            return Result::failure(
+                QStringLiteral("statement %1 of the batch: %2").arg(i + 1).arg(*one.error));
+        }
+        results.append(one.value);
+    }
+    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        const QString error = errorOf(db_);
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        return Result::failure(error);
+    }
+    return Result::success(results);
+}
+
 Result Database::select(const QString& query, const QJsonArray& values) {
     QString error;
     const StatementPtr stmt = prepareBound(db_, query, values, &error);

@@ -26,6 +26,8 @@ public:
     Result execute(const QString& query, const QJsonArray& values);
     // The rows as objects keyed by column name or alias; read-only statements only.
     Result select(const QString& query, const QJsonArray& values);
+    // Statements run in one transaction, all or nothing; the array of their execute results.
+    Result batch(const QList<std::pair<QString, QJsonArray>>& statements);
 
 private:
     explicit Database(sqlite3* db)

@@ -1,5 +1,4 @@
 #include "sql_service.h"
-#include "core/errors.h"
 
 #include "sql_connection.h"
 
@@ -15,70 +14,110 @@ namespace framework {
 namespace {
 
 const QString kPrefix = QStringLiteral("sqlite:");
+const QStringList kDefault{QStringLiteral("sql:default")};
+const QStringList kExecute{QStringLiteral("sql:allow-execute")};
 
-QJsonArray valuesOf(const ArgReader& args) {
-    return args.has(QStringLiteral("values")) ? args.array(QStringLiteral("values")) : QJsonArray();
+Result<QJsonArray> valuesOf(const ArgReader& args) {
+    return args.has(QStringLiteral("values")) ? args.array(QStringLiteral("values"))
+                                              : Result<QJsonArray>(QJsonArray());
+}
+
+using Statements = QList<std::pair<QString, QJsonArray>>;
+
+Result<Statements> statementsOf(const ArgReader& args) {
+    const auto list = args.array(QStringLiteral("statements"));
+    if (!list)
+        return Result<Statements>::failure(list.error());
+    Statements statements;
+    for (const QJsonValue& entry : *list) {
+        if (!entry.isObject())
+            return args.refuse<Statements>(QStringLiteral("statements"),
+                                           QStringLiteral("expected a list of {query, values}"));
+        const ArgReader statement(args, entry.toObject());
+        const auto query = statement.text(QStringLiteral("query"));
+        const auto values = valuesOf(statement);
+        if (!query || !values)
+            return Result<Statements>::failure(query ? values.error() : query.error());
+        statements.append({*query, *values});
+    }
+    return statements;
 }
 
 } // namespace
 
-QList<Permission> SqlService::permissions() const {
-    return {
-        {QStringLiteral("sql:default"),
-         {QStringLiteral("sql|load"), QStringLiteral("sql|select"), QStringLiteral("sql|close")}},
-        {QStringLiteral("sql:allow-execute"), {QStringLiteral("sql|execute")}},
-    };
+QList<Command> SqlService::commands() {
+    return {row(this, "load", kDefault, &SqlService::load),
+            row(this, "select", kDefault, &SqlService::select),
+            row(this, "close", kDefault, &SqlService::close),
+            row(this, "execute", kExecute, &SqlService::execute),
+            row(this, "batch", kExecute, &SqlService::batch)};
 }
 
-void SqlService::invoke(const Invocation& inv, const Reply& reply) {
-    const ArgReader args(inv);
-    if (inv.command == QLatin1String("sql|load"))
-        return load(inv, reply);
-    if (inv.command == QLatin1String("sql|close"))
-        return close(inv, reply);
-    if (inv.command == QLatin1String("sql|execute")) {
-        if (auto* connection = loaded(inv, reply))
-            connection->execute(args.text(QStringLiteral("query")), valuesOf(args), reply);
+void SqlService::load(const Invocation& call, const Reply& reply) {
+    const ArgReader args(call);
+    auto db = args.text(QStringLiteral("db"));
+    const QString file = db ? db->mid(kPrefix.size()) : QString();
+    // Dot-files in the folder are the framework's own, as in the store's folder.
+    if (db && (!db->startsWith(kPrefix) || !paths::isPlainFileName(file) ||
+               file.startsWith(QLatin1Char('.'))))
+        db = args.refuse<QString>(QStringLiteral("db"),
+                                  QStringLiteral("expected sqlite:<file name> in the data folder"));
+    if (args.refused(reply))
         return;
-    }
-    if (inv.command == QLatin1String("sql|select")) {
-        if (auto* connection = loaded(inv, reply))
-            connection->select(args.text(QStringLiteral("query")), valuesOf(args), reply);
-        return;
-    }
-    reply.fail(commandNotFound(inv.command));
-}
-
-void SqlService::load(const Invocation& inv, const Reply& reply) {
-    const ArgReader args(inv);
-    const QString db = args.text(QStringLiteral("db"));
-    const QString file = db.mid(kPrefix.size());
-    if (!db.startsWith(kPrefix) || !paths::isPlainFileName(file))
-        args.reject(QStringLiteral("db"),
-                    QStringLiteral("expected sqlite:<file name> in the data folder"));
-    sql::Connection*& connection = connections_[db];
+    sql::Connection*& connection = connections_[*db];
     if (!connection)
         connection = new sql::Connection(QDir(paths::dataDir()).absoluteFilePath(file), this);
-    connection->open(Reply([reply, db](bool ok, const QJsonValue& value) {
+    connection->open(Reply([reply, db = *db](bool ok, const QJsonValue& value) {
         ok ? reply.ok(db) : reply.fail(value.toString());
     }));
 }
 
-sql::Connection* SqlService::loaded(const Invocation& inv, const Reply& reply) const {
-    const QString db = ArgReader(inv).text(QStringLiteral("db"));
-    sql::Connection* connection = connections_.value(db);
+sql::Connection* SqlService::loaded(const ArgReader& args, const Reply& reply) const {
+    const auto db = args.text(QStringLiteral("db"));
+    if (!db)
+        return nullptr;
+    sql::Connection* connection = connections_.value(*db);
     if (!connection)
-        reply.fail(QStringLiteral("database %1 is not loaded").arg(db));
+        reply.fail(QStringLiteral("database %1 is not loaded").arg(*db));
     return connection;
 }
 
-void SqlService::close(const Invocation& inv, const Reply& reply) {
-    const std::optional<QString> db = ArgReader(inv).nullableText(QStringLiteral("db"));
+void SqlService::execute(const Invocation& call, const Reply& reply) {
+    const ArgReader args(call);
+    sql::Connection* connection = loaded(args, reply);
+    const auto query = args.text(QStringLiteral("query"));
+    const auto values = valuesOf(args);
+    if (!args.refused(reply) && connection)
+        connection->execute(*query, *values, reply);
+}
+
+void SqlService::select(const Invocation& call, const Reply& reply) {
+    const ArgReader args(call);
+    sql::Connection* connection = loaded(args, reply);
+    const auto query = args.text(QStringLiteral("query"));
+    const auto values = valuesOf(args);
+    if (!args.refused(reply) && connection)
+        connection->select(*query, *values, reply);
+}
+
+void SqlService::batch(const Invocation& call, const Reply& reply) {
+    const ArgReader args(call);
+    sql::Connection* connection = loaded(args, reply);
+    const auto statements = statementsOf(args);
+    if (!args.refused(reply) && connection)
+        connection->batch(*statements, reply);
+}
+
+void SqlService::close(const Invocation& call, const Reply& reply) {
+    const ArgReader args(call);
+    const auto db = args.nullableText(QStringLiteral("db"));
+    if (args.refused(reply))
+        return;
     QList<sql::Connection*> closing;
-    if (db) {
-        sql::Connection* connection = connections_.take(*db);
+    if (*db) {
+        sql::Connection* connection = connections_.take(**db);
         if (!connection)
-            return reply.fail(QStringLiteral("database %1 is not loaded").arg(*db));
+            return reply.fail(QStringLiteral("database %1 is not loaded").arg(**db));
         closing << connection;
     } else {
         closing = connections_.values();

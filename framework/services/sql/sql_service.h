@@ -10,19 +10,24 @@ class Connection;
 
 namespace framework {
 
+class ArgReader;
+
 // SQLite databases in the application's data folder, named "sqlite:<file name>". One
 // connection per database, each on its own worker thread.
 class SqlService : public Service {
     Q_OBJECT
 public:
     QString name() const override { return QStringLiteral("sql"); }
-    QList<Permission> permissions() const override;
-    void invoke(const Invocation& inv, const Reply& reply) override;
+    QList<Command> commands() override;
 
 private:
-    void load(const Invocation& inv, const Reply& reply);
-    void close(const Invocation& inv, const Reply& reply);
-    sql::Connection* loaded(const Invocation& inv, const Reply& reply) const;
+    void load(const Invocation& call, const Reply& reply);
+    void execute(const Invocation& call, const Reply& reply);
+    void select(const Invocation& call, const Reply& reply);
+    void batch(const Invocation& call, const Reply& reply);
+    void close(const Invocation& call, const Reply& reply);
+    // The loaded database the call names, or the refusal already answered.
+    sql::Connection* loaded(const ArgReader& args, const Reply& reply) const;
 
     QHash<QString, sql::Connection*> connections_; // children of this service
 };

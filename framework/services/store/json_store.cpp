@@ -1,8 +1,9 @@
 #include "json_store.h"
 
-#include "store_file.h"
+#include "core/json_file.h"
 
 #include <QDebug>
+#include <QJsonDocument>
 
 namespace framework::store {
 
@@ -11,19 +12,26 @@ namespace {
 constexpr int kAutoSaveDelayMs = 100;
 } // namespace
 
-JsonStore::JsonStore(QString path, QJsonObject content, QJsonObject defaults, bool autoSave)
+JsonStore::JsonStore(QString path, QJsonObject content, QJsonObject defaults, bool autoSave,
+                     DiskWriter& writer)
     : path_(std::move(path))
     , content_(std::move(content))
     , defaults_(std::move(defaults))
-    , autoSave_(autoSave) {
+    , autoSave_(autoSave)
+    , writer_(writer) {
     saveTimer_.setSingleShot(true);
     saveTimer_.setInterval(kAutoSaveDelayMs);
-    QObject::connect(&saveTimer_, &QTimer::timeout, [this] { saveOnTimer(); });
+    QObject::connect(&saveTimer_, &QTimer::timeout, [this] {
+        save([path = path_](const QString& error) {
+            if (!error.isEmpty())
+                qWarning().noquote() << "automatic save of" << path << "failed:" << error;
+        });
+    });
 }
 
 JsonStore::~JsonStore() {
     if (saveTimer_.isActive())
-        saveOnTimer();
+        save({});
 }
 
 std::optional<QJsonValue> JsonStore::value(const QString& key) const {
@@ -57,10 +65,10 @@ void JsonStore::reset() {
 }
 
 QString JsonStore::reload() {
-    const FileRead read = readStoreFile(path_);
+    const JsonFileRead read = readJsonObjectFile(path_);
     if (!read.error.isEmpty()) {
-        unreadable_ = read.error;
-        return read.error;
+        unreadable_ = read.error + QStringLiteral("; it was left untouched");
+        return unreadable_;
     }
     saveTimer_.stop();
     unreadable_.clear();
@@ -68,22 +76,19 @@ QString JsonStore::reload() {
     return {};
 }
 
-QString JsonStore::save() {
+void JsonStore::save(DiskWriter::Done done) {
     saveTimer_.stop();
-    if (!unreadable_.isEmpty())
-        return unreadable_;
-    return writeStoreFile(path_, content_);
+    if (!unreadable_.isEmpty()) {
+        if (done)
+            done(unreadable_);
+        return;
+    }
+    writer_.write(path_, QJsonDocument(content_).toJson(QJsonDocument::Indented), std::move(done));
 }
 
 void JsonStore::changed() {
     if (autoSave_)
         saveTimer_.start();
-}
-
-void JsonStore::saveOnTimer() {
-    const QString error = save();
-    if (!error.isEmpty())
-        qWarning().noquote() << "automatic save failed:" << error;
 }
 
 } // namespace framework::store

@@ -1,9 +1,8 @@
 #include "store_service.h"
-#include "core/errors.h"
 
 #include "core/arg_reader.h"
+#include "core/json_file.h"
 #include "core/paths.h"
-#include "store_file.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -11,119 +10,158 @@
 namespace framework {
 
 namespace {
-const QString kPrefix = QStringLiteral("store|");
-const QStringList kCommands = {
-    QStringLiteral("load"),    QStringLiteral("get"),       QStringLiteral("set"),
-    QStringLiteral("has"),     QStringLiteral("delete"),    QStringLiteral("clear"),
-    QStringLiteral("reset"),   QStringLiteral("keys"),      QStringLiteral("values"),
-    QStringLiteral("entries"), QStringLiteral("length"),    QStringLiteral("reload"),
-    QStringLiteral("save"),    QStringLiteral("get_store"),
-};
-
-void answer(const Reply& reply, const QString& error) {
-    if (error.isEmpty())
-        reply.ok();
-    else
-        reply.fail(error);
-}
+const QString kAll = QStringLiteral("store:default");
+const QString kRead = QStringLiteral("store:allow-read");
 } // namespace
 
-QList<Permission> StoreService::permissions() const {
-    QStringList commands;
-    for (const QString& command : kCommands)
-        commands << kPrefix + command;
-    return {{QStringLiteral("store:default"), commands}};
+QList<Command> StoreService::commands() {
+    using S = StoreService;
+    return {row(this, "load", {kAll, kRead}, &S::load),
+            row(this, "get_store", {kAll, kRead}, &S::getStore),
+            onStore("get", true, &S::get),
+            onStore("has", true, &S::has),
+            onStore("keys", true, &S::keys),
+            onStore("values", true, &S::values),
+            onStore("entries", true, &S::entries),
+            onStore("length", true, &S::length),
+            onStore("set", false, &S::set),
+            onStore("delete", false, &S::remove),
+            onStore("clear", false, &S::clear),
+            onStore("reset", false, &S::reset),
+            onStore("reload", false, &S::reload),
+            onStore("save", false, &S::save)};
 }
 
-void StoreService::invoke(const Invocation& inv, const Reply& reply) {
-    const ArgReader args(inv);
-    const QString command = inv.command.mid(kPrefix.size());
-    if (!kCommands.contains(command))
-        return reply.fail(commandNotFound(inv.command));
-
-    const QString name = args.text(QStringLiteral("path"));
+Result<QString> StoreService::storeName(const ArgReader& args) const {
+    const auto name = args.text(QStringLiteral("path"));
     // Dot-files in the folder belong to the framework (window state, notification permission).
-    if (!paths::isPlainFileName(name) || name.startsWith(QLatin1Char('.')))
-        args.reject(QStringLiteral("path"),
-                    QStringLiteral("a store is named by a plain file name, not \"%1\"").arg(name));
-
-    if (command == QLatin1String("load"))
-        return load(name, args, reply);
-    const auto it = stores_.find(name);
-    if (command == QLatin1String("get_store"))
-        return reply.ok(it == stores_.end() ? QJsonValue() : QJsonValue(name));
-    if (it == stores_.end())
-        return reply.fail(QStringLiteral("the store %1 is not loaded").arg(name));
-    operate(*it->second, command, args, reply);
+    if (name && (!paths::isPlainFileName(*name) || name->startsWith(QLatin1Char('.'))))
+        return args.refuse<QString>(
+            QStringLiteral("path"),
+            QStringLiteral("a store is named by a plain file name, not \"%1\"").arg(*name));
+    return name;
 }
 
-void StoreService::load(const QString& name, const ArgReader& args, const Reply& reply) {
-    if (stores_.count(name))
-        return reply.ok(name); // the copy in memory is the newest; the file may lag behind it
+Command StoreService::onStore(const char* command, bool reads, Operation operation) {
+    return Command{QStringLiteral("store|") + QLatin1String(command),
+                   reads ? QStringList{kAll, kRead} : QStringList{kAll},
+                   {},
+                   [this, operation](const Invocation& call, const Reply& reply) {
+                       const ArgReader args(call);
+                       const auto name = storeName(args);
+                       if (args.refused(reply))
+                           return;
+                       const auto it = stores_.find(*name);
+                       if (it == stores_.end())
+                           return reply.fail(
+                               QStringLiteral("the store %1 is not loaded").arg(*name));
+                       (this->*operation)(*it->second, args, reply);
+                   }};
+}
 
-    const QJsonObject options =
-        args.nullableObject(QStringLiteral("options")).value_or(QJsonObject());
-    const ArgReader option(QStringLiteral("store|load"), options);
-    const bool autoSave = option.nullableBool(QStringLiteral("autoSave")).value_or(false);
-    const QJsonObject defaults =
-        option.nullableObject(QStringLiteral("defaults")).value_or(QJsonObject());
+void StoreService::load(const Invocation& call, const Reply& reply) {
+    const ArgReader args(call);
+    const auto name = storeName(args);
+    const auto options = args.nullableObject(QStringLiteral("options"));
+    const ArgReader option(args, options ? options->value_or(QJsonObject()) : QJsonObject());
+    const auto autoSave = option.nullableBool(QStringLiteral("autoSave"));
+    const auto defaults = option.nullableObject(QStringLiteral("defaults"));
+    if (args.refused(reply))
+        return;
+    if (stores_.count(*name))
+        return reply.ok(*name); // the copy in memory is the newest; the file may lag behind it
 
-    const QString path = QDir(paths::configDir()).filePath(name);
-    const store::FileRead read = store::readStoreFile(path);
+    const QString path = QDir(paths::configDir()).filePath(*name);
+    const JsonFileRead read = readJsonObjectFile(path);
     if (!read.error.isEmpty())
-        return reply.fail(QStringLiteral("cannot load the store %1: %2").arg(name, read.error));
-    stores_[name] = std::make_unique<store::JsonStore>(path, read.content.value_or(defaults),
-                                                       defaults, autoSave);
-    reply.ok(name);
+        return reply.fail(QStringLiteral("cannot load the store %1: %2; it was left untouched")
+                              .arg(*name, read.error));
+    const QJsonObject initial = defaults->value_or(QJsonObject());
+    stores_[*name] =
+        std::make_unique<store::JsonStore>(path, read.content.value_or(initial), initial,
+                                           autoSave->value_or(false), context().diskWriter());
+    reply.ok(*name);
 }
 
-void StoreService::operate(store::JsonStore& store, const QString& command, const ArgReader& args,
-                           const Reply& reply) {
-    const auto key = [&args] { return args.text(QStringLiteral("key")); };
-    if (command == QLatin1String("get")) {
-        const auto value = store.value(key());
-        return reply.ok(value ? QJsonObject{{QStringLiteral("value"), *value}} : QJsonObject());
-    }
-    if (command == QLatin1String("set")) {
-        // JSON has no "undefined": a key set without a value is gone.
-        if (args.has(QStringLiteral("value")))
-            store.set(key(), args.value(QStringLiteral("value")));
-        else
-            store.remove(key());
-        return reply.ok();
-    }
-    if (command == QLatin1String("has"))
-        return reply.ok(store.value(key()).has_value());
-    if (command == QLatin1String("delete"))
-        return reply.ok(store.remove(key()));
-    if (command == QLatin1String("clear")) {
-        store.clear();
-        return reply.ok();
-    }
-    if (command == QLatin1String("reset")) {
-        store.reset();
-        return reply.ok();
-    }
+void StoreService::getStore(const Invocation& call, const Reply& reply) {
+    const ArgReader args(call);
+    const auto name = storeName(args);
+    if (args.refused(reply))
+        return;
+    reply.ok(stores_.count(*name) ? QJsonValue(*name) : QJsonValue());
+}
+
+void StoreService::get(store::JsonStore& store, const ArgReader& args, const Reply& reply) {
+    const auto key = args.text(QStringLiteral("key"));
+    if (args.refused(reply))
+        return;
+    const auto value = store.value(*key);
+    reply.ok(value ? QJsonObject{{QStringLiteral("value"), *value}} : QJsonObject());
+}
+
+void StoreService::set(store::JsonStore& store, const ArgReader& args, const Reply& reply) {
+    const auto key = args.text(QStringLiteral("key"));
+    if (args.refused(reply))
+        return;
+    // JSON has no "undefined": a key set without a value is gone.
+    if (args.has(QStringLiteral("value")))
+        store.set(*key, *args.value(QStringLiteral("value")));
+    else
+        store.remove(*key);
+    reply.ok();
+}
+
+void StoreService::has(store::JsonStore& store, const ArgReader& args, const Reply& reply) {
+    const auto key = args.text(QStringLiteral("key"));
+    if (!args.refused(reply))
+        reply.ok(store.value(*key).has_value());
+}
+
+void StoreService::remove(store::JsonStore& store, const ArgReader& args, const Reply& reply) {
+    const auto key = args.text(QStringLiteral("key"));
+    if (!args.refused(reply))
+        reply.ok(store.remove(*key));
+}
+
+void StoreService::clear(store::JsonStore& store, const ArgReader&, const Reply& reply) {
+    store.clear();
+    reply.ok();
+}
+
+void StoreService::reset(store::JsonStore& store, const ArgReader&, const Reply& reply) {
+    store.reset();
+    reply.ok();
+}
+
+void StoreService::keys(store::JsonStore& store, const ArgReader&, const Reply& reply) {
+    reply.ok(QJsonArray::fromStringList(store.content().keys()));
+}
+
+void StoreService::values(store::JsonStore& store, const ArgReader&, const Reply& reply) {
+    QJsonArray values;
+    for (const QJsonValue& value : store.content())
+        values.append(value);
+    reply.ok(values);
+}
+
+void StoreService::entries(store::JsonStore& store, const ArgReader&, const Reply& reply) {
+    QJsonArray entries;
     const QJsonObject& content = store.content();
-    if (command == QLatin1String("keys"))
-        return reply.ok(QJsonArray::fromStringList(content.keys()));
-    if (command == QLatin1String("values")) {
-        QJsonArray values;
-        for (const QJsonValue& value : content)
-            values.append(value);
-        return reply.ok(values);
-    }
-    if (command == QLatin1String("entries")) {
-        QJsonArray entries;
-        for (auto it = content.constBegin(); it != content.constEnd(); ++it)
-            entries.append(QJsonArray{it.key(), it.value()});
-        return reply.ok(entries);
-    }
-    if (command == QLatin1String("length"))
-        return reply.ok(content.size());
-    if (command == QLatin1String("reload"))
-        return answer(reply, store.reload());
-    answer(reply, store.save()); // "save"
+    for (auto it = content.constBegin(); it != content.constEnd(); ++it)
+        entries.append(QJsonArray{it.key(), it.value()});
+    reply.ok(entries);
+}
+
+void StoreService::length(store::JsonStore& store, const ArgReader&, const Reply& reply) {
+    reply.ok(store.content().size());
+}
+
+void StoreService::reload(store::JsonStore& store, const ArgReader&, const Reply& reply) {
+    reply.settle(store.reload());
+}
+
+void StoreService::save(store::JsonStore& store, const ArgReader&, const Reply& reply) {
+    store.save([reply](const QString& error) { reply.settle(error); });
 }
 
 } // namespace framework

@@ -40,7 +40,7 @@ QString connectFailureText(const QString& socketError) {
 }
 
 WebSocketConnection::WebSocketConnection(const WebSocketTimeouts& timeouts, QObject* parent)
-    : QObject(parent)
+    : PageResource(parent)
     , socket_(new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this)) {
     handshakeTimer_.setSingleShot(true);
     handshakeTimer_.setInterval(timeouts.handshake);

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "core/page_resources.h"
+
 #include <QJsonObject>
 #include <QNetworkRequest>
-#include <QObject>
 #include <QTimer>
 
 #include <chrono>
@@ -21,7 +22,7 @@ struct WebSocketTimeouts {
 // every message as received() and its end, whatever the cause, once as ended() with the close
 // frame's {code, reason}, or null when none arrived (a lost connection, a peer that stopped
 // answering pings). Deletes itself when its socket is gone.
-class WebSocketConnection : public QObject {
+class WebSocketConnection : public PageResource {
     Q_OBJECT
 public:
     WebSocketConnection(const WebSocketTimeouts& timeouts, QObject* parent);
@@ -40,7 +41,7 @@ public:
     // still connecting reports failed().
     void close(quint16 code, const QString& reason);
     // Ends without any report.
-    void discard();
+    void discard() override;
 
 signals:
     void opened();

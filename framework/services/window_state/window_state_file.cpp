@@ -1,27 +1,19 @@
 #include "window_state_file.h"
 
-#include <QFile>
+#include "core/json_file.h"
+
 #include <QJsonDocument>
-#include <QSaveFile>
 
 namespace framework {
 
 LoadedWindowStates loadWindowStates(const QString& path) {
     LoadedWindowStates out;
-    QFile file(path);
-    if (!file.exists())
+    const JsonFileRead read = readJsonObjectFile(path);
+    if (!read.error.isEmpty())
+        out.problems << read.error;
+    if (!read.content)
         return out;
-    if (!file.open(QIODevice::ReadOnly)) {
-        out.problems << QStringLiteral("%1: %2").arg(path, file.errorString());
-        return out;
-    }
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
-    if (!doc.isObject()) {
-        out.problems << QStringLiteral("%1: not a JSON object (%2)").arg(path, error.errorString());
-        return out;
-    }
-    const QJsonObject root = doc.object();
+    const QJsonObject& root = *read.content;
     for (auto it = root.begin(); it != root.end(); ++it) {
         if (const auto record = WindowStateRecord::fromJson(it.value()))
             out.states.insert(it.key(), *record);
@@ -32,16 +24,11 @@ LoadedWindowStates loadWindowStates(const QString& path) {
     return out;
 }
 
-QString saveWindowStates(const QString& path, const WindowStates& states) {
+QByteArray windowStatesFile(const WindowStates& states) {
     QJsonObject root;
     for (auto it = states.begin(); it != states.end(); ++it)
         root.insert(it.key(), it.value().toJson());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(QJsonDocument(root).toJson(QJsonDocument::Indented)) < 0 || !file.commit())
-        return QStringLiteral("could not save window state to %1: %2")
-            .arg(path, file.errorString());
-    return {};
+    return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
 } // namespace framework

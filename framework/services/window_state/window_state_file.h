@@ -15,7 +15,7 @@ struct LoadedWindowStates {
 // no states; a malformed record is left out on its own.
 LoadedWindowStates loadWindowStates(const QString& path);
 
-// Writes atomically; returns an error text, empty on success.
-QString saveWindowStates(const QString& path, const WindowStates& states);
+// The file's content for these states.
+QByteArray windowStatesFile(const WindowStates& states);
 
 } // namespace framework

@@ -1,10 +1,8 @@
 #include "window_state_service.h"
-#include "core/errors.h"
 
 #include "window_state_file.h"
 #include "window_tracker.h"
 
-#include "core/application.h"
 #include "core/arg_reader.h"
 #include "core/paths.h"
 #include "core/web_window.h"
@@ -16,20 +14,26 @@
 namespace framework {
 
 namespace {
-const QString kFilename = QStringLiteral("window-state|filename");
-const QString kSave = QStringLiteral("window-state|save_window_state");
-const QString kRestore = QStringLiteral("window-state|restore_state");
+const QStringList kGrant{QStringLiteral("window-state:default")};
+
+void warnOnError(const QString& error) {
+    if (!error.isEmpty())
+        qWarning().noquote() << "window-state:" << error;
+}
 
 // Moving or resizing sends a burst of events; one write after the burst is enough.
 constexpr int kSaveDelayMs = 500;
 } // namespace
 
-QList<Permission> WindowStateService::permissions() const {
-    return {{QStringLiteral("window-state:default"), {kFilename, kSave, kRestore}}};
+QList<Command> WindowStateService::commands() {
+    using S = WindowStateService;
+    return {row(this, "filename", kGrant, &S::fileName),
+            row(this, "save_window_state", kGrant, &S::save),
+            row(this, "restore_state", kGrant, &S::restore)};
 }
 
-void WindowStateService::attach(Application& app) {
-    filePath_ = QDir(paths::configDir()).filePath(fileName());
+void WindowStateService::attach(ServiceContext& context) {
+    filePath_ = QDir(paths::configDir()).filePath(stateFileName());
     // An unreadable file restores nothing; it is replaced by the next save.
     const LoadedWindowStates loaded = loadWindowStates(filePath_);
     for (const QString& problem : loaded.problems)
@@ -39,16 +43,12 @@ void WindowStateService::attach(Application& app) {
     saveSoon_ = new QTimer(this);
     saveSoon_->setSingleShot(true);
     saveSoon_->setInterval(kSaveDelayMs);
-    connect(saveSoon_, &QTimer::timeout, this, [this] {
-        if (const QString error = saveNow(); !error.isEmpty())
-            qWarning().noquote() << "window-state:" << error;
-    });
-    connect(&app, &Application::windowCreated, this,
-            [this](WebWindow* window) { track(*window, window->label()); });
+    connect(saveSoon_, &QTimer::timeout, this, [this] { saveNow(warnOnError); });
+    context.onWindowCreated(this, [this](WebWindow& window) { track(window, window.label()); });
+    // The run waits for the writer before the process ends.
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
         saveSoon_->stop();
-        if (const QString error = saveNow(); !error.isEmpty())
-            qWarning().noquote() << "window-state:" << error;
+        saveNow(warnOnError);
     });
 }
 
@@ -60,35 +60,36 @@ void WindowStateService::track(QWidget& window, const QString& label) {
     trackers_.insert(label, tracker);
 }
 
-QString WindowStateService::saveNow() {
+void WindowStateService::saveNow(DiskWriter::Done done) {
     WindowStates states = saved_;
     for (auto it = trackers_.begin(); it != trackers_.end(); ++it)
         if (it.value())
             states.insert(it.key(), it.value()->capture());
-    const QString error = saveWindowStates(filePath_, states);
-    if (error.isEmpty())
-        saved_ = states;
-    return error;
+    // Kept as saved at once: a later save starts from it whatever this write's fate.
+    saved_ = states;
+    context().diskWriter().write(filePath_, windowStatesFile(states), std::move(done));
 }
 
-void WindowStateService::invoke(const Invocation& inv, const Reply& reply) {
-    if (inv.command == kFilename)
-        return reply.ok(fileName());
-    if (inv.command == kSave) {
-        const QString error = saveNow();
-        return error.isEmpty() ? reply.ok() : reply.fail(error);
-    }
-    if (inv.command == kRestore) {
-        const QString label =
-            ArgReader(inv).nullableText(QStringLiteral("label")).value_or(inv.window);
-        const QPointer<WindowTracker> tracker = trackers_.value(label);
-        if (!tracker)
-            return reply.fail(QStringLiteral("window not found: %1").arg(label));
-        if (const auto it = saved_.constFind(label); it != saved_.constEnd())
-            tracker->restore(*it);
-        return reply.ok();
-    }
-    reply.fail(commandNotFound(inv.command));
+void WindowStateService::fileName(const Invocation&, const Reply& reply) {
+    reply.ok(stateFileName());
+}
+
+void WindowStateService::save(const Invocation&, const Reply& reply) {
+    saveNow([reply](const QString& error) { reply.settle(error); });
+}
+
+void WindowStateService::restore(const Invocation& call, const Reply& reply) {
+    const ArgReader args(call);
+    const auto label = args.nullableText(QStringLiteral("label"));
+    if (args.refused(reply))
+        return;
+    const QString target = label->value_or(call.window);
+    const QPointer<WindowTracker> tracker = trackers_.value(target);
+    if (!tracker)
+        return reply.fail(QStringLiteral("window not found: %1").arg(target));
+    if (const auto it = saved_.constFind(target); it != saved_.constEnd())
+        tracker->restore(*it);
+    reply.ok();
 }
 
 } // namespace framework

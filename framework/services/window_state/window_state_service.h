@@ -2,6 +2,7 @@
 
 #include "window_state_record.h"
 
+#include "core/disk_writer.h"
 #include "core/service.h"
 
 #include <QHash>
@@ -20,20 +21,25 @@ class WindowTracker;
 class WindowStateService : public Service {
     Q_OBJECT
 public:
-    static QString fileName() { return QStringLiteral(".window-state.json"); }
+    static QString stateFileName() { return QStringLiteral(".window-state.json"); }
 
     QString name() const override { return QStringLiteral("window-state"); }
-    QList<Permission> permissions() const override;
-    void attach(Application& app) override;
-    void invoke(const Invocation& inv, const Reply& reply) override;
+    QList<Command> commands() override;
 
     // Restores a newly created window from the saved record of its label and follows it.
     void track(QWidget& window, const QString& label);
 
-    // Writes the state of every followed window; returns an error text, empty on success.
-    QString saveNow();
+    // Writes the state of every followed window; `done` hears the outcome (empty on success).
+    void saveNow(DiskWriter::Done done);
+
+protected:
+    void attach(ServiceContext& context) override;
 
 private:
+    void fileName(const Invocation& call, const Reply& reply);
+    void save(const Invocation& call, const Reply& reply);
+    void restore(const Invocation& call, const Reply& reply);
+
     QString filePath_;
     WindowStates saved_; // as last read or written, windows not open now included
     QHash<QString, QPointer<WindowTracker>> trackers_;

@@ -40,6 +40,12 @@ async function hear(page, event) {
 
 const heard = (page, event) => page.evaluate((name) => window.__heard?.[name] ?? [], event);
 
+/** The focus reports of the main window that its page heard (every window hears every one). */
+const mainFocus = async (page) =>
+  (await heard(page, 'window:focus-changed'))
+    .filter((report) => report.label === 'main')
+    .map((report) => report.focused);
+
 const state = async (app, label, getter) =>
   (await app.invoke('main', `window|${getter}`, { label })).value;
 
@@ -100,7 +106,7 @@ describe('own commands and window control', () => {
     await waitFor(() => state(app, 'main', 'is_minimized'), { what: 'the main window minimised' });
     assert.equal((await app.invoke('main', 'window|hide')).ok, true);
     assert.equal(await state(app, 'main', 'is_visible'), false);
-    assert.deepEqual(await heard(main, 'window:focus-changed'), [false]);
+    assert.deepEqual(await mainFocus(main), [false]);
 
     assert.deepEqual(await app.invoke('toast', 'open_main_with_message', { messageId: 42 }), {
       ok: true,
@@ -109,7 +115,7 @@ describe('own commands and window control', () => {
     assert.equal(await state(app, 'main', 'is_visible'), true);
     assert.equal(await state(app, 'main', 'is_minimized'), false);
     await waitFor(() => state(app, 'main', 'is_focused'), { what: 'the main window focused' });
-    await waitFor(async () => (await heard(main, 'window:focus-changed')).at(-1) === true, {
+    await waitFor(async () => (await mainFocus(main)).at(-1) === true, {
       what: 'the main page to hear it has the focus again',
     });
     assert.deepEqual(await heard(main, 'main:select-message'), [42]);
@@ -128,7 +134,7 @@ describe('own commands and window control', () => {
     });
     await sleep(300);
     assert.equal(app.proc.exitCode, null);
-    assert.deepEqual(await heard(main, 'window:focus-changed'), [false]);
+    assert.deepEqual(await mainFocus(main), [false]);
 
     assert.equal(await runToExit(app.dirs), 0);
     await waitFor(() => state(app, 'main', 'is_visible'), { what: 'the main window shown' });
@@ -137,8 +143,9 @@ describe('own commands and window control', () => {
     assert.equal((await xWindow('Ombrix')).length, 1);
   });
 
-  it('answers "toast window not ready" once the toast page is gone', async () => {
+  it('answers "toast window not ready" while the toast page is gone, and is ready again', async () => {
     const toast = await app.page('toast');
+    await hear(toast, 'toast:show');
     const session = await toast.target().createCDPSession();
     // The renderer dies before it could answer.
     session.send('Page.crash').catch(() => {});
@@ -152,5 +159,21 @@ describe('own commands and window control', () => {
     );
     assert.deepEqual(answer, { ok: false, error: 'toast window not ready' });
     assert.equal(await state(app, 'toast', 'is_visible'), false);
+
+    // The window loads its page again, which can listen once more.
+    await waitFor(
+      () =>
+        hear(toast, 'toast:show').then(
+          () => true,
+          () => false,
+        ),
+      { what: 'the toast page to come back', timeout: 15000, interval: 250 },
+    );
+    assert.deepEqual(await app.invoke('main', 'show_toast', { payload }), {
+      ok: true,
+      value: null,
+    });
+    assert.equal((await heard(toast, 'toast:show')).length, 1);
+    await app.invoke('main', 'dismiss_toast');
   });
 });

@@ -1,0 +1,6 @@
+#include "host_events.h"
+
+QStringList host_only_events() {
+    return {QStringLiteral("toast:show"), QStringLiteral("main:select-message"),
+            QStringLiteral("tray:*")};
+}
