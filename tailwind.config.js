@@ -4,6 +4,8 @@ const token = (name) => `rgb(var(--om-${name}) / <alpha-value>)`;
 /** @type {import('tailwindcss').Config} */
 export default {
   content: ['./page/index.html', './page/**/*.{ts,tsx}'],
+  // Added by the Markdown renderer at run time (the footnote section's hidden label).
+  safelist: ['sr-only'],
   darkMode: ['variant', ['&:is(.dark *)', '&:is([data-theme="dark"] *)']],
   theme: {
     extend: {

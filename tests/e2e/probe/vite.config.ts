@@ -2,9 +2,14 @@ import { fileURLToPath } from 'node:url';
 import { defineConfig } from 'vite';
 
 // One self-contained script that the end-to-end suite evaluates in the app's main page:
-// PROBE=kit (the UI kit preview) or PROBE=gotify (the page's Gotify client).
+// PROBE=kit (the UI kit preview), PROBE=gotify (the page's Gotify client) or PROBE=content (a
+// Markdown message through the page's content module).
 const here = (path: string) => fileURLToPath(new URL(path, import.meta.url));
-const entries: Record<string, string> = { kit: '../kit/entry.tsx', gotify: './entry.ts' };
+const entries: Record<string, string> = {
+  kit: '../kit/entry.tsx',
+  gotify: './entry.ts',
+  content: '../content/entry.tsx',
+};
 const name = process.env.PROBE ?? 'kit';
 
 export default defineConfig({
