@@ -5,7 +5,7 @@ import { logWarn } from '../shared/log';
 import { isAppMuted } from '../store/appMutes';
 import type { Settings } from '../store/settings';
 import { NotifyDeliveryError } from './deliveryError';
-import { deliverNativeNotification } from './nativeNotification';
+import { deliverNativeNotification, type NativeOutcome } from './nativeNotification';
 import {
   askNotificationPermission,
   queryNotificationPermission,
@@ -47,7 +47,7 @@ export interface DispatcherDeps {
   now?: () => number;
 }
 
-export const nativeNotPermitted = 'native not permitted';
+const nativeNotPermitted = 'native not permitted';
 
 const logSoundFailure = (error: unknown) => logWarn('sound', 'notification sound failed:', error);
 
@@ -109,7 +109,7 @@ export function createNotificationDispatcher(deps: DispatcherDeps = {}): Notific
       popupFailure = error;
     }
     logWarn('notify', 'custom toast failed, falling back to native:', popupFailure);
-    let outcome;
+    let outcome: NativeOutcome;
     try {
       outcome = await deliverNativeNotification(host, message, application);
     } catch (nativeFailure) {

@@ -1,7 +1,7 @@
 // The native notification: the host's priority command first, the plain notification service
 // as its fallback. Nothing is shown without the user's permission.
 import type { Application, Message } from '../client/types';
-import { isMarkdownMessage } from '../content';
+import { isMarkdownMessage } from '../content/markdown';
 import { logWarn } from '../shared/log';
 import { hostPriority } from './hostPriority';
 import type { NotifyHost } from './notifyHost';
@@ -10,7 +10,7 @@ import { markdownToPlainText, nativeBodyMaxLength, truncateText } from './plainT
 export type NativeOutcome = 'shown' | 'not-permitted';
 
 /** The message title, else the application's name, else "Ombrix" (blank counts as none). */
-export function nativeNotificationTitle(
+function nativeNotificationTitle(
   message: Message,
   application: Application | null | undefined,
 ): string {

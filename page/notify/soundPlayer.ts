@@ -1,7 +1,7 @@
 // The short synthesised signal of a notification. One audio context at a time: the newest sound
 // cuts off the one before it, and each context is closed shortly after its last tone.
 import type { Timers } from '../client';
-import { priorityBucket } from '../content';
+import { priorityBucket } from '../content/priority';
 import { logWarn } from '../shared/log';
 import { normalizeNotificationSound, type NotificationSound } from '../store/notificationSound';
 import { webAudioFactory, type SoundContext, type SoundContextFactory } from './audioContext';

@@ -1,6 +1,7 @@
 // The pop-up card's data as the host's show_toast reads it.
 import type { Application, Message } from '../client/types';
-import { extractMedia, isMarkdownMessage } from '../content';
+import { isMarkdownMessage } from '../content/markdown';
+import { extractMedia } from '../content/media';
 import { hostPriority } from './hostPriority';
 import { toastBodyText } from './plainText';
 
@@ -19,7 +20,7 @@ export interface ToastPayload {
 }
 
 /** The application's name, or "app #<id>" when it is not loaded or its name is blank. */
-export function toastAppName(appId: number, application: Application | null | undefined): string {
+function toastAppName(appId: number, application: Application | null | undefined): string {
   const name = application?.name.trim() ?? '';
   return name !== '' ? name : `app #${appId}`;
 }
