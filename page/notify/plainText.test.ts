@@ -1,0 +1,50 @@
+import { markdownToPlainText, toastBodyText, truncateText } from './plainText';
+
+describe('markdownToPlainText', () => {
+  it.each([
+    ['fenced code goes with its content', 'before\n```js\nlet x;\n```\nafter', 'before\n\nafter'],
+    ['inline code is unwrapped', 'run `ls -l` now', 'run ls -l now'],
+    ['bold and italic of both kinds', '**a** *b* __c__ _d_', 'a b c d'],
+    ['an image becomes its alt text', '![a cat](cat.png) here', 'a cat here'],
+    ['an image without alt text leaves nothing', 'x ![](cat.png)', 'x'],
+    [
+      'a link keeps its address',
+      'see [docs](https://e.example/d)',
+      'see docs (https://e.example/d)',
+    ],
+    [
+      'underscores in a link address are taken as emphasis first',
+      '[x](https://e.example/a_b_c)',
+      'x (https://e.example/abc)',
+    ],
+    ['quote marks', '> quoted\n>tight', 'quoted\ntight'],
+    ['heading marks', '## Title\ntext', 'Title\ntext'],
+    ['hyphen and plus bullets', '- one\n+ two', '• one\n• two'],
+    ['asterisk bullets become one italic run', '* one\n* two', 'one\n two'],
+    ['blank-line runs shortened', 'a\n\n\n\nb', 'a\n\nb'],
+    ['trimmed at both ends', ' \n text \n\n', 'text'],
+  ])('%s', (_name, text, expected) => {
+    expect(markdownToPlainText(text)).toBe(expected);
+  });
+});
+
+describe('the 280-unit cut', () => {
+  const a = (n: number) => 'a'.repeat(n);
+
+  it.each([
+    ['280 units stay whole', a(280), false, a(280)],
+    ['281 units keep 279 and get an ellipsis', a(281), false, `${a(279)}…`],
+    ['blanks before the cut are dropped', `${a(270)}${' '.repeat(20)}`, false, `${a(270)}…`],
+    ['a plain body keeps its leading blanks', ' \n **x**', false, ' \n **x**'],
+    ['Markdown is reduced and trimmed first', `  **${a(278)}**`, true, a(278)],
+    ['Markdown still too long after reduction', `**${a(281)}**`, true, `${a(279)}…`],
+    ['no half surrogate pair at the cut', `${a(278)}😀b`, false, `${a(278)}…`],
+  ])('%s', (_name, text, isMarkdown, expected) => {
+    expect(toastBodyText(text, isMarkdown)).toBe(expected);
+  });
+
+  it('truncateText cuts to any maximum', () => {
+    expect(truncateText('hello world', 7)).toBe('hello…');
+    expect(truncateText('hello', 5)).toBe('hello');
+  });
+});
