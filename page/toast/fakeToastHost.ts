@@ -133,12 +133,9 @@ export function createFakeToastHost() {
 
 export type FakeToastHost = ReturnType<typeof createFakeToastHost>;
 
-/** A controller over the fake host with the test's fake timers and a fresh root element. */
-export function startToastController(
-  fake: FakeToastHost,
-  root: HTMLElement = document.createElement('div'),
-) {
-  const controller = createToastController({
+/** A controller over the fake host with the test's fake timers and the given root element. */
+export function fakeToastController(fake: FakeToastHost, root: HTMLElement) {
+  return createToastController({
     host: fake.host,
     clock: { now: () => Date.now() },
     timers: {
@@ -148,6 +145,13 @@ export function startToastController(
     themeSources: { windowTheme: () => Promise.resolve('dark'), prefersDark: () => false },
     root,
   });
+}
+
+export function startToastController(
+  fake: FakeToastHost,
+  root: HTMLElement = document.createElement('div'),
+) {
+  const controller = fakeToastController(fake, root);
   controller.start();
   return { controller, root };
 }

@@ -74,7 +74,8 @@ export interface ToastEnvironment {
   host: ToastHost;
   clock: Clock;
   timers: Timers;
-  themeSources: ThemeSources;
+  /** Absent: the window's own theme, then the colour-scheme media query. */
+  themeSources?: ThemeSources;
   /** The document root: theme attribute, style variables, backdrop. */
   root: HTMLElement;
 }

@@ -8,7 +8,7 @@ export interface ToastPayload {
   title: string;
   /** Plain text, at most 280 UTF-16 code units. */
   body: string;
-  priority?: number | null;
+  priority: number;
   date: string;
   isMarkdown: boolean;
 }
