@@ -1,0 +1,95 @@
+import { useCallback, useEffect, useState } from 'react';
+
+export type CachedImageStatus = 'idle' | 'loading' | 'ok' | 'error';
+
+export type ImageFetcher = (url: string) => Promise<string>;
+export type ImageEvict = (url: string) => void;
+
+export interface CachedImage {
+  src: string;
+  status: CachedImageStatus;
+  /** Evicts the URL and starts a fresh round of attempts. */
+  retry: () => void;
+  /** The image element could not show `src`. */
+  onError: () => void;
+}
+
+export const cachedImageAttempts = 3;
+
+/** Wait before attempt n + 1, after n empty answers: 500 ms, then 1,000 ms. */
+export function cachedImageRetryDelayMs(emptyAnswers: number): number {
+  return 500 * 2 ** (emptyAnswers - 1);
+}
+
+interface ImageState {
+  /** The URL (and round) this state belongs to; a newer one starts from loading. */
+  key: string;
+  src: string;
+  status: CachedImageStatus;
+}
+
+/** One image on screen, loaded through a host image cache with a bounded retry. */
+export function useCachedImage(
+  fetcher: ImageFetcher,
+  evict: ImageEvict,
+  url: string | null | undefined,
+): CachedImage {
+  const [round, setRound] = useState(0);
+  const key = `${round}:${url ?? ''}`;
+  const [state, setState] = useState<ImageState>(() => initial(key, url));
+  const current = state.key === key ? state : initial(key, url);
+
+  useEffect(() => {
+    // Also for a new fetcher or evict of the same URL: a fresh cycle starts from loading.
+    setState(initial(key, url));
+    if (!url) return;
+    let live = true;
+    let timer: ReturnType<typeof setTimeout> | undefined;
+    let emptyAnswers = 0;
+    const attempt = () => {
+      fetcher(url)
+        .catch(() => '')
+        .then((answer) => {
+          if (!live) return;
+          if (answer) {
+            setState({ key, src: answer, status: 'ok' });
+            return;
+          }
+          emptyAnswers += 1;
+          if (emptyAnswers >= cachedImageAttempts) {
+            setState({ key, src: '', status: 'error' });
+            return;
+          }
+          timer = setTimeout(() => {
+            timer = undefined;
+            // Past the cache's failure window, so the next attempt reaches the host.
+            evict(url);
+            attempt();
+          }, cachedImageRetryDelayMs(emptyAnswers));
+        });
+    };
+    attempt();
+    return () => {
+      live = false;
+      if (timer !== undefined) clearTimeout(timer);
+    };
+  }, [fetcher, evict, url, key]);
+
+  const retry = useCallback(() => {
+    if (!url) return;
+    evict(url);
+    setRound((n) => n + 1);
+  }, [evict, url]);
+
+  const onError = useCallback(() => {
+    if (!url) return;
+    evict(url);
+    setState((s) => (s.key === key ? { ...s, status: 'error' } : s));
+  }, [evict, url, key]);
+
+  return { src: current.src, status: current.status, retry, onError };
+}
+
+function initial(key: string, url: string | null | undefined): ImageState {
+  return { key, src: '', status: url ? 'loading' : 'idle' };
+}
