@@ -1,7 +1,7 @@
-import { act, fireEvent, render, screen } from '@testing-library/react';
-import { installFakeHost, type FakeHost } from '@framework/testing';
+import { fireEvent, render, screen } from '@testing-library/react';
 import type { Application } from '../client/types';
 import { AppAvatar } from './AppAvatar';
+import { useImageTestHost } from './imageTestHost';
 
 const app = (id: number, name: string, image = ''): Application => ({
   id,
@@ -10,21 +10,11 @@ const app = (id: number, name: string, image = ''): Application => ({
   image,
 });
 
-let host: FakeHost;
-beforeEach(() => {
-  vi.useFakeTimers();
-  host = installFakeHost();
-});
-afterEach(() => {
-  host.uninstall();
-  vi.useRealTimers();
-});
-
-const settle = (ms = 0) => act(() => vi.advanceTimersByTimeAsync(ms));
+const { host: fakeHost, settle } = useImageTestHost();
 
 describe('AppAvatar', () => {
   it('shows the icon once the cache gives it', async () => {
-    host.handle('get_cached_icon', () => 'data:image/png;base64,AA');
+    fakeHost().handle('get_cached_icon', () => 'data:image/png;base64,AA');
     render(
       <AppAvatar application={app(1, 'Backup', 'https://g.test/icon-1.png')} fallbackId={1} />,
     );
@@ -37,7 +27,7 @@ describe('AppAvatar', () => {
   });
 
   it('falls back to initials when the icon cannot be shown', async () => {
-    host.handle('get_cached_icon', () => 'data:image/png;base64,broken');
+    fakeHost().handle('get_cached_icon', () => 'data:image/png;base64,broken');
     render(
       <AppAvatar application={app(2, 'home server', 'https://g.test/icon-2.png')} fallbackId={2} />,
     );
@@ -49,10 +39,10 @@ describe('AppAvatar', () => {
   });
 
   it('shows initials after three failed lookups', async () => {
-    host.handle('get_cached_icon', () => '');
+    fakeHost().handle('get_cached_icon', () => '');
     render(<AppAvatar application={app(3, 'x', 'https://g.test/icon-3.png')} fallbackId={3} />);
     await settle(1_500);
-    expect(host.calls).toHaveLength(3);
+    expect(fakeHost().calls).toHaveLength(3);
     expect(screen.getByRole('img', { name: 'x' })).toHaveTextContent('X');
   });
 
@@ -73,7 +63,7 @@ describe('AppAvatar', () => {
       fontSize: '27px',
       backgroundColor: colour,
     });
-    expect(host.calls).toEqual([]);
+    expect(fakeHost().calls).toEqual([]);
   });
 
   it('sizes itself from style variables when given', () => {

@@ -53,3 +53,8 @@ export {
   useLinkHover,
   type LinkHoverCallback,
 } from './linkHover';
+export { MarkdownBody, type MarkdownBodyProps, type MarkdownVariant } from './MarkdownBody';
+export { fullMarkdownComponents, previewMarkdownComponents } from './markdownComponents';
+export { MarkdownImage, unavailableImageText, type MarkdownImageProps } from './MarkdownImage';
+export { MessageBody, type MessageBodyProps } from './MessageBody';
+export { MediaGallery, MediaGalleryItem } from './MediaGallery';

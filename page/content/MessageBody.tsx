@@ -1,0 +1,23 @@
+import type { Message } from '../client/types';
+import { isMarkdownMessage, linkify } from './markdown';
+import { MarkdownBody } from './MarkdownBody';
+
+export interface MessageBodyProps {
+  message: Pick<Message, 'message' | 'extras'>;
+  gotifyUrl?: string | null;
+}
+
+export function MessageBody({ message, gotifyUrl }: MessageBodyProps) {
+  if (isMarkdownMessage(message)) {
+    return (
+      <div className="text-sm text-om-text-muted">
+        <MarkdownBody source={message.message} variant="full" gotifyUrl={gotifyUrl} />
+      </div>
+    );
+  }
+  return (
+    <p className="whitespace-pre-wrap break-words text-sm text-om-text-muted">
+      {linkify(message.message)}
+    </p>
+  );
+}
