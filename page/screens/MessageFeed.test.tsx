@@ -358,12 +358,13 @@ describe('MessageFeed: keys', () => {
   });
 
   it('leaves keys typed into the search field alone; "/" elsewhere opens and focuses it', () => {
-    renderFeed();
-    const search = screen.getByRole('searchbox', { hidden: true });
+    renderFeed({ filter: { ...emptyFeedFilter, query: 'disk' } });
+    const search = screen.getByRole<HTMLInputElement>('searchbox', { hidden: true });
     expect(search).not.toBeVisible();
     key('/');
     expect(search).toBeVisible();
     expect(search).toHaveFocus();
+    expect([search.selectionStart, search.selectionEnd]).toEqual([0, 4]);
     fireEvent.keyDown(search, { key: 'j' });
     fireEvent.keyDown(search, { key: '/' });
     expect(pressedRows()).toEqual([5]);

@@ -1,4 +1,4 @@
-import { useCallback, useMemo, useRef } from 'react';
+import { useMemo, useRef } from 'react';
 import type { Application, Message } from '../client';
 import type { PriorityBucket } from '../content';
 import { appMuteExpiry, type AppMutes } from '../store/appMutes';
@@ -105,11 +105,8 @@ export function MessageFeed(props: MessageFeedProps) {
   });
 
   const rowSelectHandler = useRowSelectHandlers(
-    useCallback(
-      (id: number, modifiers: SelectModifiers) =>
-        setSelection((current) => selectFromRow(current, id, modifiers, latest.current.view.order)),
-      [setSelection],
-    ),
+    (id: number, modifiers: SelectModifiers) =>
+      setSelection((current) => selectFromRow(current, id, modifiers, view.order)),
     view.listIds,
   );
 
