@@ -137,13 +137,15 @@ describe('MessageFeed: states', () => {
 
   it('regroups shortly after midnight without a new message', async () => {
     vi.setSystemTime(new Date(2024, 2, 15, 23, 59, 50));
-    renderFeed({ messages: [message(7, 1, 'Late', local(15, 23))] });
+    const { unmount } = renderFeed({ messages: [message(7, 1, 'Late', local(15, 23))] });
     expect(screen.queryByRole('heading', { level: 3 })).toBeNull();
     await act(() => vi.advanceTimersByTimeAsync(14_000)); // 00:00:04
     expect(screen.queryByRole('heading', { level: 3 })).toBeNull();
     await act(() => vi.advanceTimersByTimeAsync(1_000)); // 00:00:05
     expect(screen.getByRole('heading', { level: 3 })).toHaveTextContent('Yesterday · 1');
     expect(vi.getTimerCount()).toBe(1); // armed again for the next midnight
+    unmount();
+    expect(vi.getTimerCount()).toBe(0);
   });
 
   it('shows "Load older", its running state and the end of the store', () => {
