@@ -28,7 +28,7 @@ test-host:
 
 test-page:
 	TZ=Europe/Berlin npx vitest run
-	TZ=America/New_York npx vitest run page/notify page/store
+	TZ=America/New_York npx vitest run page/notify page/store page/screens
 
 test-e2e:
 	tests/e2e/run.sh $(BUILD)

@@ -1,0 +1,161 @@
+import { useMemo } from 'react';
+import type { Application, Message } from '../client';
+import {
+  AppAvatar,
+  extractMedia,
+  formatLongDate,
+  isMarkdownMessage,
+  MediaGallery,
+  MessageBody,
+  priorityBadge,
+} from '../content';
+import { Badge, Button, StarFilledIcon, StarIcon, TrashIcon, XIcon } from '../ui';
+import { appNameOf } from './feedFilter';
+import { browserClock, type FeedClock } from './feedClock';
+import { muteLabel } from './muteOptions';
+import { MuteMenu } from './MuteMenu';
+import { pageClipboard, useCopyStatus, type TextClipboard } from './useCopyStatus';
+
+export interface MessageDetailProps {
+  message: Message;
+  application?: Application;
+  pinned: boolean;
+  dismissed: boolean;
+  /** The stored mute expiry of the message's application, expired ones included. */
+  muteExpiry: number | null;
+  onTogglePin(): void;
+  onToggleDismiss(): void;
+  onDelete(): void;
+  onMuteApp(appId: number, durationMs: number): void;
+  onUnmuteApp(appId: number): void;
+  gotifyUrl: string;
+  onBack?: () => void;
+  clock?: FeedClock;
+  /** Defaults to the page's clipboard; null stands for an engine without one. */
+  clipboard?: TextClipboard | null;
+}
+
+export function MessageDetail({
+  message,
+  application,
+  pinned,
+  dismissed,
+  muteExpiry,
+  onTogglePin,
+  onToggleDismiss,
+  onDelete,
+  onMuteApp,
+  onUnmuteApp,
+  gotifyUrl,
+  onBack,
+  clock = browserClock,
+  clipboard = pageClipboard(),
+}: MessageDetailProps) {
+  const [copyStatus, copy] = useCopyStatus(clipboard, clock);
+  const badge = priorityBadge(message.priority);
+  const title = (message.title ?? '').trim();
+  // The same elements while the message stays, so a redraw of the feed (a keystroke in the
+  // search field, the controller's clock tick) does not render the Markdown again.
+  const content = useMemo(
+    () => (
+      <>
+        <MessageBody message={message} gotifyUrl={gotifyUrl} />
+        <MediaGallery
+          media={extractMedia(message, gotifyUrl).filter((item) => item.source === 'notification')}
+        />
+      </>
+    ),
+    [message, gotifyUrl],
+  );
+  const activeExpiry = muteExpiry !== null && muteExpiry > clock.now() ? muteExpiry : null;
+
+  return (
+    <div className="flex h-full min-h-0 flex-col">
+      {onBack ? (
+        <div className="border-b border-om-border px-3 py-2 md:hidden">
+          <Button type="button" variant="ghost" onClick={onBack}>
+            ← Back to list
+          </Button>
+        </div>
+      ) : null}
+      <div className="flex min-h-0 flex-1 flex-col gap-5 overflow-y-auto p-6">
+        <header className="flex items-start gap-4">
+          <AppAvatar application={application} fallbackId={message.appid} size={64} />
+          <div className="min-w-0 flex-1">
+            <p className="text-xs font-medium uppercase tracking-wide text-om-text-muted">
+              {appNameOf(message, application)}
+            </p>
+            <h2 className="break-words font-brand text-xl text-om-text">
+              {title === '' ? '(no title)' : title}
+            </h2>
+            <div className="mt-2 flex flex-wrap items-center gap-2 text-xs text-om-text-muted">
+              <Badge tone={badge.tone}>{badge.label}</Badge>
+              {isMarkdownMessage(message) ? <Badge tone="primary">MD</Badge> : null}
+              {pinned ? <Badge tone="accent">pinned</Badge> : null}
+              {dismissed ? <Badge tone="neutral">dismissed</Badge> : null}
+              {activeExpiry !== null ? (
+                <Badge tone="warning">{muteLabel(activeExpiry)}</Badge>
+              ) : null}
+              <span>{formatLongDate(message.date)}</span>
+            </div>
+          </div>
+        </header>
+        <hr className="border-om-border" />
+        {content}
+      </div>
+      <footer className="flex flex-wrap items-center gap-2 border-t border-om-border bg-om-surface/60 px-4 py-3">
+        <Button
+          type="button"
+          variant={pinned ? 'secondary' : 'ghost'}
+          title={pinned ? 'Unpin message' : 'Pin message'}
+          onClick={onTogglePin}
+        >
+          {pinned ? <StarFilledIcon size={16} /> : <StarIcon size={16} />}
+          {pinned ? ' Unpin' : ' Pin'}
+        </Button>
+        <Button
+          type="button"
+          variant="ghost"
+          title={
+            dismissed
+              ? 'Restore (still on Gotify server)'
+              : 'Dismiss locally (still on Gotify server)'
+          }
+          onClick={onToggleDismiss}
+        >
+          <XIcon size={16} /> {dismissed ? 'Restore' : 'Dismiss'}
+        </Button>
+        <Button
+          type="button"
+          variant="ghost"
+          title="Copy message body to clipboard"
+          onClick={() => void copy(message.message ?? '')}
+        >
+          Copy body
+        </Button>
+        <span aria-live="polite" className="text-xs">
+          {copyStatus === 'copied' ? <span className="text-om-success">Copied</span> : null}
+          {copyStatus === 'failed' ? <span className="text-om-danger">Copy failed</span> : null}
+        </span>
+        {/* A new message gets a closed menu. */}
+        <MuteMenu
+          key={message.id}
+          appId={message.appid}
+          activeExpiry={activeExpiry}
+          now={() => clock.now()}
+          onMuteApp={onMuteApp}
+          onUnmuteApp={onUnmuteApp}
+        />
+        <Button
+          type="button"
+          variant="danger"
+          className="ml-auto"
+          title="Delete from Gotify server (cannot be undone)"
+          onClick={onDelete}
+        >
+          <TrashIcon size={16} /> Delete on server
+        </Button>
+      </footer>
+    </div>
+  );
+}

@@ -1,0 +1,181 @@
+import { memo, type KeyboardEvent, type MouseEvent } from 'react';
+import type { Application, Message } from '../client';
+import {
+  AppAvatar,
+  cleanMarkdownBody,
+  formatShortDate,
+  hasImage,
+  hasMore,
+  isMarkdownMessage,
+  MarkdownBody,
+  priorityBadge,
+  stripMarkdownInline,
+  toneBarClass,
+} from '../content';
+import { focusRing, ImageIcon, joinClasses, type BadgeTone } from '../ui';
+import { appNameOf } from './feedFilter';
+import { previewLine } from './previewLine';
+
+export type RowSelectEvent = MouseEvent<HTMLElement> | KeyboardEvent<HTMLElement>;
+
+export interface MessageRowProps {
+  message: Message;
+  application?: Application;
+  selected: boolean;
+  pinned: boolean;
+  dismissed: boolean;
+  unread: boolean;
+  onSelect(event: RowSelectEvent): void;
+}
+
+const toneTextClasses: Record<BadgeTone, string> = {
+  danger: 'text-om-danger',
+  warning: 'text-om-warning',
+  accent: 'text-om-accent',
+  primary: 'text-om-primary',
+  success: 'text-om-success',
+  neutral: 'text-om-text-muted',
+};
+
+function firstBodyLine(message: Message, markdown: boolean, image: boolean): string {
+  const body = message.message ?? '';
+  const text = markdown ? cleanMarkdownBody(body, { hasMedia: image }) : body;
+  return (
+    text
+      .split('\n')
+      .map((line) => line.trim())
+      .find((line) => line !== '') ?? ''
+  );
+}
+
+function Separator() {
+  return <span aria-hidden="true">·</span>;
+}
+
+/** Memoised: a row draws again only when its own message or marks change. */
+export const MessageRow = memo(function MessageRow({
+  message,
+  application,
+  selected,
+  pinned,
+  dismissed,
+  unread,
+  onSelect,
+}: MessageRowProps) {
+  const badge = priorityBadge(message.priority);
+  const appName = appNameOf(message, application);
+  const markdown = isMarkdownMessage(message);
+  const image = hasImage(message);
+  const more = hasMore(message);
+  const firstLine = firstBodyLine(message, markdown, image);
+  const preview = previewLine(markdown ? stripMarkdownInline(firstLine) : firstLine);
+  const title = (message.title ?? '').trim();
+
+  const onKeyDown = (event: KeyboardEvent<HTMLElement>) => {
+    if (event.target !== event.currentTarget) return;
+    if (event.key !== 'Enter' && event.key !== ' ') return;
+    event.preventDefault();
+    onSelect(event);
+  };
+
+  return (
+    <li data-row-id={message.id}>
+      <div
+        role="button"
+        tabIndex={0}
+        aria-pressed={selected}
+        onClick={onSelect}
+        onKeyDown={onKeyDown}
+        className={joinClasses(
+          'relative flex cursor-pointer gap-3 py-3 pl-4 pr-3',
+          focusRing,
+          selected ? 'bg-om-surface-muted' : 'hover:bg-om-surface-muted/50',
+          dismissed && 'opacity-60',
+        )}
+      >
+        <span
+          aria-hidden="true"
+          className={joinClasses(
+            'absolute inset-y-0 left-0',
+            selected ? 'w-1.5' : 'w-1',
+            toneBarClass(badge.tone),
+          )}
+        />
+        <AppAvatar application={application} fallbackId={message.appid} size={40} />
+        <div className="min-w-0 flex-1">
+          <div className="flex items-center gap-2">
+            {unread ? (
+              <span
+                role="img"
+                aria-label="unread"
+                className="h-1.5 w-1.5 shrink-0 rounded-full bg-om-primary"
+              />
+            ) : null}
+            <span
+              className={joinClasses(
+                'min-w-0 flex-1 truncate text-sm text-om-text',
+                unread && 'font-semibold',
+              )}
+            >
+              {title || preview || appName}
+            </span>
+            <span className="shrink-0 text-[11px] text-om-text-muted">
+              {formatShortDate(message.date)}
+            </span>
+          </div>
+          <div className="mt-0.5 flex items-center gap-1 text-xs text-om-text-muted">
+            <span className="min-w-0 truncate">{appName}</span>
+            <Separator />
+            <span className={joinClasses('shrink-0', toneTextClasses[badge.tone])}>
+              {badge.label}
+            </span>
+            {pinned ? (
+              <>
+                <Separator />
+                <span className="shrink-0 text-om-accent">pinned</span>
+              </>
+            ) : null}
+            {dismissed ? (
+              <>
+                <Separator />
+                <span className="shrink-0">dismissed</span>
+              </>
+            ) : null}
+            <span className="ml-auto flex shrink-0 items-center gap-1">
+              {markdown ? (
+                <span
+                  title="Markdown body"
+                  className="rounded bg-om-primary/15 px-1 text-[10px] font-medium text-om-primary"
+                >
+                  MD
+                </span>
+              ) : null}
+              {image ? (
+                <span title="Contains image" role="img" aria-label="Contains image">
+                  <ImageIcon size={12} />
+                </span>
+              ) : null}
+              {more ? (
+                <span
+                  title="More content"
+                  className="rounded bg-om-surface-muted px-1 text-[10px] text-om-text-muted"
+                >
+                  +more
+                </span>
+              ) : null}
+            </span>
+          </div>
+          {title !== '' && firstLine !== '' ? (
+            markdown ? (
+              <div className="mt-0.5 max-h-[1.6em] overflow-hidden text-xs text-om-text-muted [&_p]:m-0">
+                <MarkdownBody source={firstLine} variant="preview" />
+              </div>
+            ) : (
+              <p className="mt-0.5 truncate text-xs text-om-text-muted">{preview}</p>
+            )
+          ) : null}
+        </div>
+      </div>
+    </li>
+  );
+});

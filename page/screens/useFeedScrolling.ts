@@ -1,0 +1,30 @@
+import { useEffect, useRef, type RefObject } from 'react';
+
+function scrollBehavior(): ScrollBehavior {
+  return window.matchMedia?.('(prefers-reduced-motion: reduce)').matches ? 'auto' : 'smooth';
+}
+
+/**
+ * Keeps the active row in view, and returns the list to its top when a new message heads the
+ * unfiltered list (a change from or to no message does not count).
+ */
+export function useFeedScrolling(
+  listPane: RefObject<HTMLElement>,
+  activeId: number | null,
+  firstListed: number | null,
+  filterActive: boolean,
+): void {
+  useEffect(() => {
+    if (activeId === null) return;
+    const row = listPane.current?.querySelector(`[data-row-id="${activeId}"]`);
+    row?.scrollIntoView?.({ block: 'nearest', behavior: scrollBehavior() });
+  }, [listPane, activeId]);
+
+  const shownFirst = useRef(firstListed);
+  useEffect(() => {
+    const previous = shownFirst.current;
+    shownFirst.current = firstListed;
+    if (previous === null || firstListed === null || previous === firstListed) return;
+    if (!filterActive) listPane.current?.scrollTo?.({ top: 0, behavior: scrollBehavior() });
+  }, [listPane, firstListed, filterActive]);
+}
