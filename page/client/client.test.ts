@@ -2,22 +2,11 @@ import type { FetchInit, FetchResponse } from '@framework/http';
 
 import { createGotifyClient, type HttpFetch } from './client';
 import { GotifyError } from './errors';
+import { respond } from './response.fixture';
 
 interface Sent {
   url: string;
   init: FetchInit;
-}
-
-function respond(status: number, body: string): FetchResponse {
-  return {
-    status,
-    statusText: '',
-    ok: status >= 200 && status <= 299,
-    url: '',
-    headers: {},
-    text: async () => body,
-    json: async () => JSON.parse(body),
-  };
 }
 
 function server(answer: (url: string) => FetchResponse | Promise<FetchResponse>) {
