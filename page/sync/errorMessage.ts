@@ -1,9 +1,8 @@
-/** The text a screen shows for a failure. */
+/**
+ * The text a screen shows for a failure: an error's message, or the plain text the host rejects
+ * with; "Unexpected error." for anything else.
+ */
 export function errorMessage(error: unknown): string {
-  return error instanceof Error ? error.message : 'Unexpected error.';
-}
-
-/** A failure of the host, which rejects with plain error texts, as text. */
-export function failureText(error: unknown): string {
-  return typeof error === 'string' && error !== '' ? error : errorMessage(error);
+  if (error instanceof Error) return error.message;
+  return typeof error === 'string' && error !== '' ? error : 'Unexpected error.';
 }

@@ -24,7 +24,7 @@ import { nextTimeOfDay } from '../notify/clock';
 import type { Connection } from './connection';
 import type { Context } from './context';
 import type { Database } from './database';
-import { failureText } from './errorMessage';
+import { errorMessage } from './errorMessage';
 import type { HostSync } from './traySync';
 
 /** The header's and the tray's actions on the settings. */
@@ -67,7 +67,7 @@ export type SettingsActions = PauseActions & SettingsPanelActions;
 
 export function tokenProblemOf(settings: { tokenFailure(): unknown }): string | null {
   const failure = settings.tokenFailure();
-  return failure === null ? null : failureText(failure);
+  return failure === null ? null : errorMessage(failure);
 }
 
 export function createSettingsActions<F>(
