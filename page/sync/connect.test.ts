@@ -172,7 +172,8 @@ describe('start-up and connect', () => {
   });
 
   it('keeps what the stream brought while a connect ran', async () => {
-    const rig = await connectedRig();
+    // Without the database, which would otherwise hand the message back.
+    const rig = await connectedRig({ databaseFailure: new Error('no database') });
     const release = rig.server.hold();
     const reconnect = rig.app.actions.refreshConnection();
     await flush();

@@ -405,6 +405,8 @@ export interface RigOptions {
   stored?: Partial<Settings>;
   localState?: LocalState;
   focused?: boolean;
+  /** The answer to the first focus query, when it is not the `focused` of the moment. */
+  focusAnswer?: Promise<boolean>;
   /** The database opens only when the test says so. */
   holdDatabase?: boolean;
   databaseFailure?: unknown;
@@ -503,7 +505,7 @@ export async function startRig(options: RigOptions = {}): Promise<Rig> {
     listen: host.listen,
     emit: host.emit,
     focus: {
-      isFocused: async () => rig.focused,
+      isFocused: async () => options.focusAnswer ?? rig.focused,
       onFocusChanged: async (handler) => {
         focusHandlers.add(handler);
         return () => focusHandlers.delete(handler);

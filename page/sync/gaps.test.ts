@@ -2,6 +2,7 @@ import type { Message } from '../client/types';
 import {
   configured,
   connectedRig,
+  startRig,
   flush,
   type Rig,
   useControllerClock,
@@ -183,6 +184,17 @@ describe('resyncs', () => {
     rig.comeOnline();
     await flush();
     expect(rig.stream().reconnects).toBe(1);
+  });
+
+  it('wait for a start-up load that failed: no trigger connects past it', async () => {
+    const rig = await startRig({
+      before: (r) => (r.localState.loadFailure = new Error('state is broken')),
+    });
+    rig.comeOnline();
+    rig.setFocus(true);
+    await flush();
+    expect(rig.server.requests).toEqual([]);
+    expect(rig.state().connectionState).toBe('error');
   });
 
   it('mark the loaded messages read when the window gains focus', async () => {

@@ -112,6 +112,16 @@ describe('whether a live message notifies', () => {
     expect(rig.state().unreadCount).toBe(outcome === 'read' ? 0 : 1);
   });
 
+  it('goes by a focus change that came before the first focus answer', async () => {
+    let answer!: (focused: boolean) => void;
+    const rig = await connectedRig({ focusAnswer: new Promise((resolve) => (answer = resolve)) });
+    rig.setFocus(false);
+    answer(true);
+    await flush();
+    await frame(rig);
+    expect(rig.notified).toHaveLength(1);
+  });
+
   it('does not notify a held-back message when the pause ends', async () => {
     const rig = await connectedRig({ stored: { ...configured, notificationsPaused: true } });
     await frame(rig);
