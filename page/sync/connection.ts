@@ -16,12 +16,11 @@ import type { Markers } from './markers';
 import { highestId, unionByIdNewestFirst } from './messageLists';
 import { serverHostOf } from './serverHost';
 
-export const streamTokenRejectedText = 'Gotify rejected the client token for the stream.';
+const streamTokenRejectedText = 'Gotify rejected the client token for the stream.';
 
 export interface Connection {
   connectServer(settings: Settings): Promise<void>;
   closeLiveStream(): void;
-  backfillFromServer(settings: Settings): Promise<void>;
   requestResync(force?: boolean): Promise<void>;
   reconnectStream(): void;
   /** The network came back or the machine woke: reconnect at once and catch up. */
@@ -278,7 +277,6 @@ export function createConnection<F>(
   return {
     connectServer,
     closeLiveStream,
-    backfillFromServer,
     requestResync,
     reconnectStream() {
       if (work.stream) work.stream.handle.reconnectNow();

@@ -64,7 +64,7 @@ export interface Context<Filter> {
   markSettingsReady(): void;
 }
 
-export function createWorkingValues(): WorkingValues {
+function createWorkingValues(): WorkingValues {
   return {
     alive: true,
     restSeenIds: new Set(),
