@@ -2,23 +2,11 @@ import type { FetchInit, FetchResponse } from '@framework/http';
 
 import { createGotifyClient, type HttpFetch } from './client';
 import { GotifyError } from './errors';
+import { respond } from './response.fixture';
 
 interface Sent {
   url: string;
   init: FetchInit;
-}
-
-function respond(status: number, body: string): FetchResponse {
-  return {
-    status,
-    statusText: '',
-    ok: status >= 200 && status <= 299,
-    url: '',
-    headers: new Map(),
-    text: async () => body,
-    json: async () => JSON.parse(body),
-    bytes: async () => new TextEncoder().encode(body),
-  };
 }
 
 function server(answer: (url: string) => FetchResponse | Promise<FetchResponse>) {
@@ -205,11 +193,12 @@ describe('listMessages', () => {
       json({
         messages: [
           { ...message, extras: { 'client::display': { contentType: 'text/markdown' } } },
-          { id: 4, appid: 1, priority: 0, date: '2024-05-01T11:00:00Z', extras: 'nope' },
+          { id: 4, appid: 1, priority: 0, date: '2024-05-01T11:00:00Z', extras: null },
           { ...message, id: '5' },
           { ...message, priority: 2.5 },
           { ...message, date: 17 },
           { ...message, title: 3 },
+          { ...message, extras: 'nope' },
           'text',
         ],
       }),
@@ -218,12 +207,52 @@ describe('listMessages', () => {
       { ...message, extras: { 'client::display': { contentType: 'text/markdown' } } },
       { id: 4, appid: 1, title: '', message: '', priority: 0, date: '2024-05-01T11:00:00Z' },
     ]);
-    expect(console.warn).toHaveBeenCalledTimes(5);
+    expect(console.warn).toHaveBeenCalledTimes(6);
     expect(console.warn).toHaveBeenCalledWith(
       '[gotify]',
       'dropped a malformed message:',
-      'id is not an integer',
+      'id is not a positive safe integer',
     );
+  });
+});
+
+describe('listMessagesPage', () => {
+  it.each([
+    [{ limit: 100 }, '/message?limit=100'],
+    [{ limit: 100, since: 0 }, '/message?limit=100'],
+    [{ limit: 100, since: 57 }, '/message?limit=100&since=57'],
+    [{ limit: 500, since: 57.5 }, '/message?limit=200'],
+  ])('%j asks for %s', async (options, path) => {
+    const { client: c, sent } = client(() => json({ messages: [] }));
+    await c.listMessagesPage(options);
+    expect(sent[0].url).toBe(`https://gotify.lan/push${path}`);
+  });
+
+  it.each([
+    [
+      'the next page',
+      { size: 1, since: 3, limit: 1, next: 'http://g/message?limit=1&since=3' },
+      { size: 1, since: 3, limit: 1, next: 'http://g/message?limit=1&since=3' },
+    ],
+    ['the last page', { size: 1, since: 3, limit: 1 }, { size: 1, since: 3, limit: 1 }],
+    ['no paging', undefined, { size: 0, since: 0, limit: 0 }],
+    [
+      'a since that is no id',
+      { size: 1, since: -1, limit: 1, next: '' },
+      { size: 1, since: 0, limit: 1 },
+    ],
+  ])('reads %s', async (_, paging, expected) => {
+    const { client: c } = client(() => json({ messages: [message], paging }));
+    await expect(c.listMessagesPage({ limit: 1 })).resolves.toEqual({
+      messages: [message],
+      paging: expected,
+    });
+  });
+
+  it('refuses paging that is not an object', async () => {
+    const { client: c } = client(() => json({ messages: [], paging: 'next' }));
+    const error = await failure(c.listMessagesPage({ limit: 1 }));
+    expect(error.message).toBe('Gotify returned paging in an unexpected format.');
   });
 });
 
@@ -250,6 +279,33 @@ describe('listApplications', () => {
       '',
     ]);
     expect(apps[0]).toMatchObject({ token: 'A-1', internal: false });
+  });
+
+  it('drops a malformed application with a warning', async () => {
+    const app = { id: 1, name: 'A', description: '', image: '' };
+    const { client: c } = client(() =>
+      json([
+        app,
+        { ...app, id: 0 },
+        { ...app, id: '2' },
+        { ...app, name: 5 },
+        { ...app, description: {} },
+        { ...app, image: 7 },
+        { ...app, internal: 'no' },
+        null,
+        { id: 3 },
+      ]),
+    );
+    await expect(c.listApplications()).resolves.toEqual([
+      app,
+      { id: 3, name: '', description: '', image: '' },
+    ]);
+    expect(console.warn).toHaveBeenCalledTimes(7);
+    expect(console.warn).toHaveBeenCalledWith(
+      '[gotify]',
+      'dropped a malformed application:',
+      'name is not text',
+    );
   });
 });
 

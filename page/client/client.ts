@@ -4,8 +4,8 @@ import { normalizeBaseUrl } from './baseUrl';
 import { badResponseError, configError, invalidJson, networkError, statusError } from './errors';
 import { logWarn } from '../shared/log';
 import { isRecord } from '../shared/isRecord';
-import { readMessage } from './records';
-import type { Application, Message } from './types';
+import { readApplication, readMessage } from './records';
+import type { Application, Message, MessagePage, Paging } from './types';
 
 export type HttpFetch = (url: string, init: FetchInit) => Promise<FetchResponse>;
 
@@ -16,6 +16,8 @@ export interface GotifyClient {
   readonly baseUrl: string;
   ping(): Promise<VersionInfo>;
   listMessages(limit?: number): Promise<Message[]>;
+  /** One page of the server's paging: messages with ids below `since` (0: the newest). */
+  listMessagesPage(options: { limit: number; since?: number }): Promise<MessagePage>;
   listApplications(): Promise<Application[]>;
   deleteMessage(id: number): Promise<void>;
 }
@@ -73,6 +75,31 @@ export function createGotifyClient(
     }
   }
 
+  function readPaging(value: unknown, status: number): Paging {
+    if (value === undefined) return { since: 0, limit: 0, size: 0 };
+    if (!isRecord(value))
+      throw badResponseError('Gotify returned paging in an unexpected format.', status);
+    const since = value.since;
+    const paging: Paging = {
+      since: Number.isSafeInteger(since) && (since as number) > 0 ? (since as number) : 0,
+      limit: typeof value.limit === 'number' ? value.limit : 0,
+      size: typeof value.size === 'number' ? value.size : 0,
+    };
+    if (typeof value.next === 'string' && value.next !== '') paging.next = value.next;
+    return paging;
+  }
+
+  async function getMessages(path: string): Promise<MessagePage> {
+    const { value, status } = await getJson(path);
+    const list = isRecord(value) ? (value.messages ?? []) : null;
+    if (!Array.isArray(list))
+      throw badResponseError('Gotify returned messages in an unexpected format.', status);
+    return {
+      messages: list.flatMap((entry) => readMessage(entry, 'gotify') ?? []),
+      paging: readPaging((value as Record<string, unknown>).paging, status),
+    };
+  }
+
   function absoluteImage(image: unknown, status: number): string {
     if (typeof image !== 'string' || image === '') return '';
     try {
@@ -96,11 +123,11 @@ export function createGotifyClient(
     },
 
     async listMessages(limit = 50) {
-      const { value, status } = await getJson(`/message?limit=${clampLimit(limit)}`);
-      const list = isRecord(value) ? (value.messages ?? []) : null;
-      if (!Array.isArray(list))
-        throw badResponseError('Gotify returned messages in an unexpected format.', status);
-      return list.flatMap((entry) => readMessage(entry, 'gotify') ?? []);
+      return (await getMessages(`/message?limit=${clampLimit(limit)}`)).messages;
+    },
+    listMessagesPage({ limit, since }) {
+      const from = since !== undefined && Number.isSafeInteger(since) && since > 0 ? since : 0;
+      return getMessages(`/message?limit=${clampLimit(limit)}${from > 0 ? `&since=${from}` : ''}`);
     },
 
     async listApplications() {
@@ -108,11 +135,10 @@ export function createGotifyClient(
       if (!Array.isArray(value))
         throw badResponseError('Gotify returned applications in an unexpected format.', status);
       return value.flatMap((entry): Application[] => {
-        if (!isRecord(entry)) {
-          logWarn('gotify', 'dropped an application that is not an object');
-          return [];
-        }
-        return [{ ...entry, image: absoluteImage(entry.image, status) } as Application];
+        const application = readApplication(entry);
+        return application
+          ? [{ ...application, image: absoluteImage(application.image, status) }]
+          : [];
       });
     },
 

@@ -7,4 +7,4 @@ export { logWarn } from '../shared/log';
 export type { LogTag } from '../shared/log';
 export { openGotifyStream, streamBackoffMs } from './stream';
 export type { GotifyStream, StreamOptions, StreamState, Timers } from './stream';
-export type { Application, Message } from './types';
+export type { Application, Message, MessagePage, Paging } from './types';

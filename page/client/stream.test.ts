@@ -128,22 +128,44 @@ it('connects at once to the stream URL with the trimmed key and delivers message
   expect(messages).toEqual([frame]);
 });
 
-it.each([
-  ['a JSON array', '[1,2]'],
-  ['an id that is text', JSON.stringify({ ...frame, id: '7' })],
-  ['no JSON at all', 'hello'],
-])('drops %s with a warning and stays open', async (_, data) => {
-  const { server, states, messages } = start();
-  const connection = server.last().open();
-  await settle();
-  connection.text(data);
-  expect(messages).toEqual([]);
-  expect(states).toEqual([['connecting'], ['open']]);
-  expect(console.warn).toHaveBeenCalledWith(
-    '[stream]',
-    expect.stringMatching(/^dropped/),
-    ...(data === 'hello' ? [] : [expect.any(String)]),
-  );
+describe('a frame the database or the host would mishandle', () => {
+  it.each([
+    ['a JSON array', '[1,2]'],
+    ['no JSON at all', 'hello'],
+    ['an id that is text', { ...frame, id: '7' }],
+    ['an id of 0', { ...frame, id: 0 }],
+    ['a negative id', { ...frame, id: -3 }],
+    ['an id beyond 2^53 - 1', { ...frame, id: 2 ** 53 }],
+    ['an appid beyond 2^53 - 1', { ...frame, appid: 2 ** 53 + 2 }],
+    ['a priority of 1e308', { ...frame, priority: 1e308 }],
+    ['a priority of 7.5', { ...frame, priority: 7.5 }],
+    ['extras that are text', { ...frame, extras: 'x' }],
+    ['extras that are a list', { ...frame, extras: [1] }],
+    ['a date that does not parse', { ...frame, date: 'yesterday' }],
+    ['a date that is a number', { ...frame, date: 1714550400000 }],
+  ])('is dropped with one warning, the stream staying open: %s', async (_, data) => {
+    const { server, states, messages } = start();
+    const connection = server.last().open();
+    await settle();
+    connection.text(typeof data === 'string' ? data : JSON.stringify(data));
+    connection.text(JSON.stringify(frame));
+    expect(messages).toEqual([frame]);
+    expect(states).toEqual([['connecting'], ['open']]);
+    expect(console.warn).toHaveBeenCalledTimes(1);
+    expect(vi.mocked(console.warn).mock.calls[0][0]).toBe('[stream]');
+    expect(vi.mocked(console.warn).mock.calls[0][1]).toMatch(/^dropped/);
+  });
+
+  it.each([
+    [2 ** 40, 2147483647],
+    [-(2 ** 40), -2147483648],
+  ])('a priority of %d is clamped to %d', async (priority, clamped) => {
+    const { server, messages } = start();
+    const connection = server.last().open();
+    await settle();
+    connection.text(JSON.stringify({ ...frame, priority }));
+    expect(messages).toEqual([{ ...frame, priority: clamped }]);
+  });
 });
 
 describe('a refused first connect', () => {

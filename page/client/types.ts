@@ -20,3 +20,18 @@ export interface Application {
   image: string;
   [field: string]: unknown;
 }
+
+/** The server's paging of a message list: the next page asks for ids below `since`. */
+export interface Paging {
+  /** 0 when the server gave none. */
+  since: number;
+  limit: number;
+  size: number;
+  /** The next page's address; absent on the last page. */
+  next?: string;
+}
+
+export interface MessagePage {
+  messages: Message[];
+  paging: Paging;
+}

@@ -10,7 +10,7 @@ describe('local state store', () => {
 
   const open = () =>
     load(localStateFile, {
-      autoSave: true,
+      autoSave: false,
       defaults: { state: { pinned: [], dismissed: [], read: [] } },
     });
 
@@ -46,6 +46,31 @@ describe('local state store', () => {
     expect(store.files.get(localStateFile)).toStrictEqual({
       state: { pinned: [], dismissed: [], read: [] },
     });
+  });
+
+  it('saves the file once per save', async () => {
+    const local = createLocalStateStore(open);
+    await local.saveLocalState({
+      pinnedIds: new Set([1]),
+      dismissedIds: new Set(),
+      readIds: new Set(),
+    });
+    expect(host.calls.filter((c) => c.command === 'store|save')).toHaveLength(1);
+  });
+
+  it('keeps the stale row ids beside the markers until they are cleared', async () => {
+    const local = createLocalStateStore(open);
+    expect(await local.loadStaleRowIds()).toEqual([]);
+    await local.saveStaleRowIds([7, 9]);
+    expect(store.files.get(localStateFile)).toMatchObject({ staleRows: [7, 9] });
+    expect(await local.loadStaleRowIds()).toEqual([7, 9]);
+    await local.saveStaleRowIds([]);
+    expect(store.files.get(localStateFile)).not.toHaveProperty('staleRows');
+  });
+
+  it('reads stale row ids of a hand-edited file as the ids it can use', async () => {
+    store.files.set(localStateFile, { staleRows: [3, 'x', 2.5, 4] });
+    expect(await createLocalStateStore(open).loadStaleRowIds()).toEqual([3, 4]);
   });
 
   it('rejects a save with the store error', async () => {

@@ -1,4 +1,6 @@
 // The local state in the store file "local_state.json" under "state", saved single flight.
+// Beside it, under "staleRows", the ids of messages deleted on the server whose database rows
+// could not be removed yet: the next start removes them.
 import { load, type Store } from '@framework/store';
 import {
   emptyLocalState,
@@ -11,6 +13,7 @@ import { createSingleFlight } from './singleFlight';
 
 export const localStateFile = 'local_state.json';
 const stateKey = 'state';
+const staleRowsKey = 'staleRows';
 
 export interface LocalStateStore {
   openLocalStateStore(): Promise<Store>;
@@ -18,6 +21,8 @@ export interface LocalStateStore {
   /** Ends once this state, or one asked for later, has been written. */
   saveLocalState(state: LocalState): Promise<void>;
   resetLocalState(): Promise<LocalState>;
+  loadStaleRowIds(): Promise<number[]>;
+  saveStaleRowIds(ids: readonly number[]): Promise<void>;
 }
 
 export function createLocalStateStore(open: () => Promise<Store>): LocalStateStore {
@@ -38,6 +43,16 @@ export function createLocalStateStore(open: () => Promise<Store>): LocalStateSto
       await saveLocalState(emptyLocalState);
       return emptyLocalState;
     },
+    async loadStaleRowIds() {
+      const store = await openLocalStateStore();
+      const ids: unknown = await store.get(staleRowsKey);
+      return Array.isArray(ids) ? ids.filter((id): id is number => Number.isSafeInteger(id)) : [];
+    },
+    async saveStaleRowIds(ids) {
+      const store = await openLocalStateStore();
+      await store.set(staleRowsKey, ids.length > 0 ? [...ids] : undefined);
+      await store.save();
+    },
   };
 }
 
@@ -46,7 +61,7 @@ let pageLocalState: LocalStateStore | undefined;
 function localStateOfThisPage(): LocalStateStore {
   pageLocalState ??= createLocalStateStore(() =>
     load(localStateFile, {
-      autoSave: true,
+      autoSave: false,
       defaults: { [stateKey]: toStoredLocalState(emptyLocalState) },
     }),
   );
@@ -59,3 +74,6 @@ export const loadLocalState = (): Promise<LocalState> => localStateOfThisPage().
 export const saveLocalState = (state: LocalState): Promise<void> =>
   localStateOfThisPage().saveLocalState(state);
 export const resetLocalState = (): Promise<LocalState> => localStateOfThisPage().resetLocalState();
+export const loadStaleRowIds = (): Promise<number[]> => localStateOfThisPage().loadStaleRowIds();
+export const saveStaleRowIds = (ids: readonly number[]): Promise<void> =>
+  localStateOfThisPage().saveStaleRowIds(ids);

@@ -57,7 +57,7 @@ describe('settings layering', () => {
       args: {
         path: 'settings.json',
         options: {
-          autoSave: true,
+          autoSave: false,
           defaults: { config: { gotifyUrl: '', notificationsPaused: false } },
         },
       },
@@ -179,6 +179,62 @@ describe('client token', () => {
     expect(p.keyring.secret).toBe('old');
   });
 
+  it('reads as empty when the credential storage cannot be read, the settings loading all the same', async () => {
+    const warn = vi.spyOn(console, 'warn').mockImplementation(() => undefined);
+    const file = { config: { gotifyUrl: 'https://g', themePreference: 'dark' } };
+    const p = await openPage({ files: { 'settings.json': file }, token: 'ring-tok' });
+    p.keyring.fail('credentials|read', 'The name org.freedesktop.secrets was not provided');
+
+    expect(await p.settings.loadSettings()).toStrictEqual({
+      ...defaults,
+      gotifyUrl: 'https://g',
+      themePreference: 'dark',
+    });
+    expect(p.settings.settingsTokenFailure()).toBe(
+      'The name org.freedesktop.secrets was not provided',
+    );
+    expect(warn).toHaveBeenCalledWith(
+      '[app]',
+      'client token read failed:',
+      'The name org.freedesktop.secrets was not provided',
+    );
+    // Other settings still save, the storage untouched; nothing lands in the file.
+    await p.settings.updateSettings({ notificationsPaused: true });
+    expect(savedConfig(p)).toStrictEqual({ ...file.config, notificationsPaused: true });
+    expect(p.host.calls.filter((c) => c.command.startsWith('credentials|'))).toHaveLength(1);
+  });
+
+  it('keeps a legacy token in the file while the credential storage cannot be read', async () => {
+    vi.spyOn(console, 'warn').mockImplementation(() => undefined);
+    const file = { config: { gotifyUrl: 'https://g', clientToken: 'file-tok' } };
+    const p = await openPage({ files: { 'settings.json': file } });
+    p.keyring.fail('credentials|read', 'no keyring');
+    expect((await p.settings.loadSettings()).clientToken).toBe('file-tok');
+    await p.settings.updateSettings({ notificationsPaused: true });
+    expect(savedConfig(p)).toStrictEqual({ ...file.config, notificationsPaused: true });
+  });
+
+  it('records a failed write, and a later good write clears it', async () => {
+    const p = await openPage({ token: 'old' });
+    await p.settings.loadSettings();
+    p.keyring.fail('credentials|write', 'keyring locked');
+    await expect(p.settings.updateSettings({ clientToken: 'new' })).rejects.toBe('keyring locked');
+    expect(p.settings.settingsTokenFailure()).toBe('keyring locked');
+    p.keyring.fail('credentials|write', null);
+    await p.settings.updateSettings({ clientToken: 'new' });
+    expect(p.settings.settingsTokenFailure()).toBeNull();
+    expect(p.keyring.secret).toBe('new');
+  });
+
+  it('is read once at load: a keyring that hangs afterwards does not hold up other updates', async () => {
+    const p = await openPage({ token: 'tok' });
+    await p.settings.loadSettings();
+    p.host.handle('credentials|read', () => new Promise(() => undefined));
+    const updated = await p.settings.updateSettings({ themePreference: 'light' });
+    expect(updated).toMatchObject({ clientToken: 'tok', themePreference: 'light' });
+    expect(p.host.calls.filter((c) => c.command === 'credentials|read')).toHaveLength(1);
+  });
+
   it('is never asked for in the toast window', async () => {
     const file = { config: { gotifyUrl: 'https://g', clientToken: 'file-tok' } };
     const p = await openPage({
@@ -208,6 +264,23 @@ describe('updates', () => {
       notificationsPaused: true,
       themePreference: 'dark',
     });
+  });
+
+  it('save the file once each', async () => {
+    const p = await openPage();
+    await p.settings.updateSettings({ notificationsPaused: true });
+    await p.settings.replaceSettings({ gotifyUrl: 'https://g' });
+    expect(p.host.calls.filter((c) => c.command === 'store|save')).toHaveLength(2);
+  });
+
+  it('computed from the current settings, two quick flips both count', async () => {
+    const p = await openPage();
+    const flip = (now: Settings) => ({ notificationsPaused: !now.notificationsPaused });
+    const first = p.settings.modifySettings(flip);
+    const second = p.settings.modifySettings(flip);
+    expect((await first).notificationsPaused).toBe(true);
+    expect((await second).notificationsPaused).toBe(false);
+    expect(savedConfig(p)).toMatchObject({ notificationsPaused: false });
   });
 
   it('go on after one failed', async () => {

@@ -1,6 +1,8 @@
 // Settings in the store file "settings.json" under "config", the client token apart in the
 // platform's credential storage. Every load and write of a page runs through one queue, so two
 // updates that overlap still both land: each is computed from the result of the one before.
+// The credential storage is read at load only and then remembered: a locked or missing keyring
+// stalls or fails the load of the token, never an update of another setting.
 import { currentLabel } from '@framework/core';
 import { readCredential, writeCredential } from '@framework/credentials';
 import { load, type Store } from '@framework/store';
@@ -24,16 +26,19 @@ export interface TokenStorage {
 
 export interface SettingsStore {
   openSettingsStore(): Promise<Store>;
+  /** Without a readable credential storage the settings load all the same, token empty. */
   loadSettings(): Promise<Settings>;
   updateSettings(partial: Partial<Settings>): Promise<Settings>;
+  /** An update computed from the settings current at its turn in the queue. */
+  modifySettings(change: (current: Settings) => Partial<Settings>): Promise<Settings>;
   replaceSettings(settings: Partial<Settings>): Promise<Settings>;
+  /** Why the token could not be read or stored the last time that was tried; null when it could. */
+  tokenFailure(): unknown;
 }
 
 interface Current {
   store: Store;
   stored: Partial<Settings>;
-  /** What the credential storage holds ("" for none). */
-  storedToken: string;
   settings: Settings;
 }
 
@@ -45,27 +50,51 @@ export function createSettingsStore(options: {
   const { tokens } = options;
   const openSettingsStore = openOnce(options.open);
   const queue = createSerialQueue();
+  /** What the credential storage holds ("" for none); null until a read or write succeeded. */
+  let storedToken: string | null = null;
+  let failure: unknown = null;
+
+  async function readToken(): Promise<void> {
+    if (!tokens) return;
+    try {
+      storedToken = (await tokens.read()) ?? '';
+      failure = null;
+    } catch (error) {
+      storedToken = null;
+      failure = error;
+      logWarn('app', 'client token read failed:', error);
+    }
+  }
+
+  async function writeToken(token: string): Promise<void> {
+    if (!tokens) return;
+    try {
+      await tokens.write(token);
+    } catch (error) {
+      failure = error;
+      throw error;
+    }
+    storedToken = token;
+    failure = null;
+  }
 
   async function current(): Promise<Current> {
     const store = await openSettingsStore();
     const stored = readStoredConfig(await store.get(configKey));
-    const storedToken = tokens ? ((await tokens.read()) ?? '') : '';
     // A token left in the file by an older version counts only while the storage holds none.
     const legacyToken = stored.clientToken ?? '';
     const clientToken = tokens ? storedToken || legacyToken : '';
-    return {
-      store,
-      stored,
-      storedToken,
-      settings: layerSettings(withoutToken(stored), { clientToken }),
-    };
+    return { store, stored, settings: layerSettings(withoutToken(stored), { clientToken }) };
   }
 
   async function write(now: Current, result: Settings): Promise<void> {
-    if (tokens && result.clientToken !== now.storedToken) await tokens.write(result.clientToken);
-    // Without the storage the token cannot move, so a legacy one stays where it is.
+    // Compared with what the storage holds, so a legacy token moves there; with the storage
+    // unreadable, only a token the user changed is written.
+    const known = storedToken ?? now.settings.clientToken;
+    if (tokens && result.clientToken !== known) await writeToken(result.clientToken);
+    // Until the storage holds the token, a legacy one stays where it is.
     const legacy =
-      !tokens && now.stored.clientToken !== undefined
+      (!tokens || storedToken === null) && now.stored.clientToken !== undefined
         ? { clientToken: now.stored.clientToken }
         : {};
     await now.store.set(configKey, { ...withoutToken(result), ...legacy });
@@ -75,10 +104,10 @@ export function createSettingsStore(options: {
   // The token is a secret in the clear in the file: into the credential storage first, then
   // out of the file. A failure leaves the file as it was for the next start to retry.
   async function moveLegacyToken(now: Current): Promise<void> {
-    if (!tokens || now.stored.clientToken === undefined) return;
+    if (!tokens || storedToken === null || now.stored.clientToken === undefined) return;
     try {
-      if (now.storedToken === '' && now.settings.clientToken !== '')
-        await tokens.write(now.settings.clientToken);
+      if (storedToken === '' && now.settings.clientToken !== '')
+        await writeToken(now.settings.clientToken);
       await now.store.set(configKey, withoutToken(now.stored));
       await now.store.save();
     } catch (error) {
@@ -86,28 +115,31 @@ export function createSettingsStore(options: {
     }
   }
 
+  async function update(build: (current: Settings) => Settings): Promise<Settings> {
+    // An update before any load reads the storage once; after a failed read it does not try
+    // again, so a broken keyring fails only the load.
+    await openSettingsStore();
+    if (tokens && storedToken === null && failure === null) await readToken();
+    const now = await current();
+    const result = build(now.settings);
+    await write(now, result);
+    return result;
+  }
+
   return {
     openSettingsStore,
     loadSettings: () =>
       queue(async () => {
+        await openSettingsStore();
+        await readToken();
         const now = await current();
         await moveLegacyToken(now);
         return now.settings;
       }),
-    updateSettings: (partial) =>
-      queue(async () => {
-        const now = await current();
-        const result = layerSettings(now.settings, partial);
-        await write(now, result);
-        return result;
-      }),
-    replaceSettings: (settings) =>
-      queue(async () => {
-        const now = await current();
-        const result = layerSettings(settings);
-        await write(now, result);
-        return result;
-      }),
+    updateSettings: (partial) => queue(() => update((now) => layerSettings(now, partial))),
+    modifySettings: (change) => queue(() => update((now) => layerSettings(now, change(now)))),
+    replaceSettings: (settings) => queue(() => update(() => layerSettings(settings))),
+    tokenFailure: () => failure,
   };
 }
 
@@ -119,7 +151,7 @@ function settingsOfThisPage(): SettingsStore {
   pageSettings ??= createSettingsStore({
     open: () =>
       load(settingsFile, {
-        autoSave: true,
+        autoSave: false,
         defaults: { [configKey]: withoutToken(defaultSettings) },
       }),
     tokens: currentLabel() === tokenWindow ? credentialTokens : null,
@@ -131,5 +163,9 @@ export const openSettingsStore = (): Promise<Store> => settingsOfThisPage().open
 export const loadSettings = (): Promise<Settings> => settingsOfThisPage().loadSettings();
 export const updateSettings = (partial: Partial<Settings>): Promise<Settings> =>
   settingsOfThisPage().updateSettings(partial);
+export const modifySettings = (
+  change: (current: Settings) => Partial<Settings>,
+): Promise<Settings> => settingsOfThisPage().modifySettings(change);
 export const replaceSettings = (settings: Partial<Settings>): Promise<Settings> =>
   settingsOfThisPage().replaceSettings(settings);
+export const settingsTokenFailure = (): unknown => settingsOfThisPage().tokenFailure();

@@ -1,0 +1,184 @@
+import { act, render, screen } from '@testing-library/react';
+import { StrictMode } from 'react';
+import {
+  configured,
+  connectedRig,
+  flush,
+  startRig,
+  useControllerClock,
+  type Rig,
+} from './controller.fixture';
+import { MainAppView, type MainScreens } from './MainApp';
+import type { FeedProps, SettingsPanelProps, ShellProps } from './screenProps';
+
+useControllerClock();
+
+const seen: { shell?: ShellProps; feed?: FeedProps<string>; settings?: SettingsPanelProps } = {};
+
+const screens: MainScreens<string> = {
+  Shell: (props) => {
+    seen.shell = props;
+    return <main>{props.children}</main>;
+  },
+  Feed: (props) => {
+    seen.feed = props;
+    return <p>feed of {props.messages.length}</p>;
+  },
+  Settings: (props) => {
+    seen.settings = props;
+    return <p>settings</p>;
+  },
+};
+
+/** Draws a rig's controller; the rig already started it, so the view's own start is a restart. */
+async function draw(rig: Rig) {
+  rig.stop();
+  render(<MainAppView app={rig.app} screens={screens} />);
+  await act(flush);
+}
+
+describe('the main area', () => {
+  it('shows "Loading…" until the settings are loaded', async () => {
+    const rig = await startRig({
+      before: (r) => (r.settings.port.loadSettings = () => new Promise(() => undefined)),
+    });
+    await draw(rig);
+    expect(screen.getByRole('heading', { name: 'Loading…' })).toBeInTheDocument();
+  });
+
+  it('asks for a server when there is none, with a way to the settings', async () => {
+    const rig = await startRig({ stored: {} });
+    await draw(rig);
+    expect(screen.getByText('settings')).toBeInTheDocument();
+    act(() => rig.app.actions.closeSettings());
+    expect(
+      screen.getByRole('heading', { name: 'Connect to your Gotify server' }),
+    ).toBeInTheDocument();
+    expect(
+      screen.getByText(
+        'Add your Gotify server URL and a client token to start receiving messages.',
+      ),
+    ).toBeInTheDocument();
+    act(() => screen.getByRole('button', { name: 'Open settings' }).click());
+    expect(screen.getByText('settings')).toBeInTheDocument();
+  });
+
+  it('says why the client token cannot be read', async () => {
+    const rig = await startRig({
+      stored: { gotifyUrl: configured.gotifyUrl },
+      before: (r) => (r.settings.tokenFailureValue = 'no keyring'),
+    });
+    await draw(rig);
+    act(() => rig.app.actions.closeSettings());
+    expect(
+      screen.getByText(
+        "The client token cannot be read from or saved to the system's credential storage: no keyring",
+      ),
+    ).toBeInTheDocument();
+    act(() => rig.app.actions.openSettings());
+    expect(seen.settings?.tokenProblem).toBe(
+      "The client token cannot be read from or saved to the system's credential storage: no keyring",
+    );
+  });
+
+  it('shows the error view with the failure text, and "Retry" connects again', async () => {
+    const detail = 'Could not reach the Gotify server.';
+    const rig = await startRig({ before: (r) => (r.server.down = true) });
+    await draw(rig);
+    expect(screen.getByRole('heading', { name: 'Could not reach Gotify' })).toBeInTheDocument();
+    expect(screen.getByText(detail)).toBeInTheDocument();
+    rig.server.down = false;
+    await act(async () => {
+      screen.getByRole('button', { name: 'Retry' }).click();
+      await flush();
+    });
+    expect(screen.getByText('feed of 0')).toBeInTheDocument();
+  });
+
+  it('shows "Connecting to Gotify…" while a connect runs', async () => {
+    const rig = await startRig({ before: (r) => void r.server.hold() });
+    await draw(rig);
+    expect(screen.getByRole('heading', { name: 'Connecting to Gotify…' })).toBeInTheDocument();
+  });
+
+  it.each([
+    [1, 'Last toast delivery failed. Check Settings → Notifications.'],
+    [2, 'Last toast delivery failed (2 times). Check Settings → Notifications.'],
+  ])('after %d failed deliveries shows "%s" above the feed until dismissed', async (n, text) => {
+    const rig = await connectedRig();
+    await draw(rig);
+    act(() => rig.stream().open());
+    rig.notifyFailure = new Error('no toast');
+    for (let i = 0; i < n; i += 1) {
+      act(() => rig.stream().frame(rig.server.post()));
+      await act(flush);
+    }
+    expect(screen.getByRole('alert')).toHaveTextContent(text);
+    act(() => screen.getByRole('button', { name: 'Dismiss' }).click());
+    expect(screen.queryByRole('alert')).toBeNull();
+    expect(screen.getByText(`feed of ${n}`)).toBeInTheDocument();
+  });
+
+  it('shows the pending delete with "Undo" and "Delete now"', async () => {
+    const rig = await connectedRig({ before: (r) => void r.server.postMany(3) });
+    await draw(rig);
+    act(() => rig.app.actions.onDeleteMany([3, 2]));
+    expect(screen.getByRole('status')).toHaveTextContent('Deleting 2 messages…');
+    expect(screen.getByRole('status').querySelector('.undo-countdown-bar')).not.toBeNull();
+    act(() => screen.getByRole('button', { name: 'Undo' }).click());
+    expect(screen.queryByRole('status')).toBeNull();
+    act(() => rig.app.actions.onDelete(1));
+    expect(screen.getByRole('status')).toHaveTextContent('Deleting 1 message…');
+    await act(async () => {
+      screen.getByRole('button', { name: 'Delete now' }).click();
+      await flush();
+    });
+    expect(rig.server.requests.filter((r) => r.startsWith('DELETE'))).toEqual([
+      'DELETE /message/1',
+    ]);
+    expect(screen.getByText('feed of 2')).toBeInTheDocument();
+  });
+});
+
+describe('the screens', () => {
+  it('get the values and handlers of the controller', async () => {
+    const rig = await connectedRig({
+      stored: { ...configured, notificationsPaused: true, toastDismissSeconds: 99 },
+      before: (r) => void r.server.postMany(2),
+    });
+    await draw(rig);
+    expect(seen.shell).toMatchObject({
+      connectionState: 'connected',
+      unreadCount: 2,
+      pause: { kind: 'manual' },
+      refreshing: false,
+    });
+    expect(seen.feed).toMatchObject({ gotifyUrl: configured.gotifyUrl, filter: 'no filter' });
+    act(() => seen.feed!.onFilterChange('pinned'));
+    expect(seen.feed?.filter).toBe('pinned');
+    act(() => seen.shell!.onOpenSettings());
+    expect(seen.settings).toMatchObject({
+      canCancel: true,
+      toastDismissSeconds: 60,
+      toastMonitor: 'auto',
+      toastPlacement: 'bottom-right',
+      themePreference: 'system',
+      toastStyle: {},
+      readCount: 0,
+    });
+    expect(Object.keys(seen.settings!)).toHaveLength(46);
+  });
+
+  it('keep running under strict mode, which mounts the root twice', async () => {
+    const rig = await startRig();
+    rig.stop();
+    render(
+      <StrictMode>
+        <MainAppView app={rig.app} screens={screens} />
+      </StrictMode>,
+    );
+    await act(flush);
+    expect(rig.streams.filter((s) => !s.closed)).toHaveLength(1);
+    expect(screen.getByText('feed of 0')).toBeInTheDocument();
+  });
+});

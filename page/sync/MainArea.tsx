@@ -1,0 +1,105 @@
+import type { ComponentType } from 'react';
+import { AlertCircleIcon, Button, ClockIcon, EmptyState, PlugIcon } from '../ui';
+import { DeliveryFailureBanner } from './DeliveryFailureBanner';
+import { PendingDeleteBanner } from './PendingDeleteBanner';
+import type { MainAppActions } from './runtime';
+import {
+  feedProps,
+  settingsPanelProps,
+  type FeedProps,
+  type SettingsPanelProps,
+} from './screenProps';
+import type { MainAppState } from './state';
+import { tokenProblemText } from './viewTexts';
+
+export interface MainAreaScreens<Filter> {
+  Feed: ComponentType<FeedProps<Filter>>;
+  Settings: ComponentType<SettingsPanelProps>;
+}
+
+export interface MainAreaProps<Filter> {
+  state: MainAppState<Filter>;
+  actions: MainAppActions<Filter>;
+  screens: MainAreaScreens<Filter>;
+}
+
+function ConnectionView<F>({ state, actions }: Omit<MainAreaProps<F>, 'screens'>) {
+  const openSettings = (
+    <Button type="button" onClick={actions.openSettings}>
+      Open settings
+    </Button>
+  );
+  const withTokenProblem = (description: string) => (
+    <>
+      {description}
+      {state.tokenProblem !== null ? (
+        <span className="mt-2 block text-om-danger">{tokenProblemText(state.tokenProblem)}</span>
+      ) : null}
+    </>
+  );
+  if (!state.settingsLoaded) return <EmptyState icon={<ClockIcon size={48} />} title="Loading…" />;
+  if (state.connectionState === 'not-configured')
+    return (
+      <EmptyState
+        icon={<PlugIcon size={48} />}
+        title="Connect to your Gotify server"
+        description={withTokenProblem(
+          'Add your Gotify server URL and a client token to start receiving messages.',
+        )}
+        action={openSettings}
+      />
+    );
+  if (state.connectionState === 'error')
+    return (
+      <EmptyState
+        icon={<AlertCircleIcon size={48} />}
+        title="Could not reach Gotify"
+        description={withTokenProblem(state.connectionDetail ?? 'Check the URL and client token.')}
+        action={
+          <div className="flex flex-wrap justify-center gap-2">
+            <Button
+              type="button"
+              variant="secondary"
+              onClick={() => void actions.refreshConnection()}
+            >
+              Retry
+            </Button>
+            {openSettings}
+          </div>
+        }
+      />
+    );
+  return <EmptyState icon={<ClockIcon size={48} />} title="Connecting to Gotify…" />;
+}
+
+/** What the main window shows inside its frame, top to bottom. */
+export function MainArea<F>({ state, actions, screens }: MainAreaProps<F>) {
+  const { Feed, Settings } = screens;
+  let body;
+  if (state.settingsOpen) body = <Settings {...settingsPanelProps(state, actions)} />;
+  else if (state.settingsLoaded && state.connectionState === 'connected')
+    body = (
+      <>
+        {state.toastFailureCount > 0 ? (
+          <DeliveryFailureBanner
+            count={state.toastFailureCount}
+            onDismiss={actions.dismissDeliveryFailure}
+          />
+        ) : null}
+        <Feed {...feedProps(state, actions)} />
+      </>
+    );
+  else body = <ConnectionView state={state} actions={actions} />;
+  return (
+    <>
+      {state.pendingDelete ? (
+        <PendingDeleteBanner
+          pending={state.pendingDelete}
+          onUndo={actions.undoDelete}
+          onDeleteNow={() => void actions.deleteNow()}
+        />
+      ) : null}
+      {body}
+    </>
+  );
+}

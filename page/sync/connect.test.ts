@@ -1,0 +1,201 @@
+import {
+  configured,
+  connectedRig,
+  flush,
+  serverUrl,
+  startRig,
+  type Rig,
+  useControllerClock,
+  ids,
+} from './controller.fixture';
+
+useControllerClock();
+
+describe('start-up and connect', () => {
+  it('loads the recent messages and applications, then opens the stream', async () => {
+    const rig = await startRig({
+      before: (r) => {
+        r.server.postMany(3);
+      },
+    });
+    expect(rig.state()).toMatchObject({
+      settingsLoaded: true,
+      connectionState: 'connected',
+      connectionDetail: null,
+      streamLive: false,
+    });
+    expect(ids(rig.state().messages)).toEqual([3, 2, 1]);
+    expect(rig.state().applications.map((a) => a.image)).toEqual([
+      `${serverUrl}/image/backup.png`,
+      '',
+    ]);
+    expect(rig.warmed).toEqual([`${serverUrl}/image/backup.png`]);
+    expect(rig.trustedHosts).toEqual(['gotify.lan']);
+    expect(rig.server.requests).toEqual([
+      'GET /version',
+      'GET /message?limit=50',
+      'GET /application',
+    ]);
+    expect(rig.streams).toHaveLength(1);
+    rig.stream().open();
+    expect(rig.state().streamLive).toBe(true);
+  });
+
+  it('opens the settings view when not configured and connects nothing', async () => {
+    const rig = await startRig({ stored: {} });
+    expect(rig.state()).toMatchObject({ connectionState: 'not-configured', settingsOpen: true });
+    expect(rig.server.requests).toEqual([]);
+    expect(rig.streams).toHaveLength(0);
+  });
+
+  it('syncs the tray in order from the stored settings before it connects', async () => {
+    const rig = await startRig({
+      stored: {
+        ...configured,
+        notificationsPaused: true,
+        notificationSound: { enabled: true, volume: 40, mode: 'all', preset: 'soft' },
+        toastMonitor: 'HDMI-1',
+      },
+    });
+    expect(rig.host.entries('set_tray', 'update_tray_badge')).toEqual([
+      'update_tray_badge {"count":0}',
+      'set_tray_pause_label {"paused":true}',
+      'set_tray_sound_label {"enabled":true}',
+      'set_tray_toast_monitor {"id":"HDMI-1"}',
+    ]);
+  });
+
+  it('waits for each tray command, and goes on when one fails', async () => {
+    const rig = await startRig({
+      before: (r) => {
+        r.host.fail('set_tray_pause_label');
+        r.host.hang('set_tray_sound_label');
+      },
+    });
+    expect(rig.host.entries('set_tray')).toEqual([
+      'set_tray_pause_label {"paused":false}',
+      'set_tray_sound_label {"enabled":false}',
+    ]);
+    expect(rig.server.requests).toEqual([]);
+  });
+
+  it.each([
+    ['the settings', (r: Rig) => (r.settings.loadFailure = new Error('settings.json is broken'))],
+    ['the local state', (r: Rig) => (r.localState.loadFailure = new Error('state is broken'))],
+  ])(
+    'shows the error view when %s cannot be loaded, keeps what loaded, and retries',
+    async (_, breakIt) => {
+      const rig = await startRig({
+        stored: { ...configured, themePreference: 'dark' },
+        before: breakIt,
+      });
+      expect(rig.state().connectionState).toBe('error');
+      expect(rig.state().settingsLoaded).toBe(true);
+      expect(rig.server.requests).toEqual([]);
+      expect(rig.host.entries('set_tray')).toEqual([]);
+
+      rig.settings.loadFailure = null;
+      rig.localState.loadFailure = null;
+      await rig.app.actions.refreshConnection();
+      expect(rig.state().connectionState).toBe('connected');
+      expect(rig.state().settings.themePreference).toBe('dark');
+    },
+  );
+
+  it('never saves markers that did not load, so the stored ones survive', async () => {
+    const rig = await startRig({
+      before: (r) => (r.localState.loadFailure = new Error('state is broken')),
+    });
+    rig.app.actions.onTogglePin(4);
+    expect(rig.state().localState.pinnedIds.has(4)).toBe(true);
+    await flush();
+    expect(rig.localState.saved).toEqual([]);
+  });
+
+  it('shows why the client token cannot be read, with the other settings loaded', async () => {
+    const rig = await startRig({
+      stored: { gotifyUrl: serverUrl, themePreference: 'light' },
+      before: (r) =>
+        (r.settings.tokenFailureValue = 'The name org.freedesktop.secrets was not provided'),
+    });
+    expect(rig.state()).toMatchObject({
+      connectionState: 'not-configured',
+      settingsOpen: true,
+      tokenProblem: 'The name org.freedesktop.secrets was not provided',
+      settings: { gotifyUrl: serverUrl, clientToken: '', themePreference: 'light' },
+    });
+  });
+
+  it.each([
+    ['unreachable', (r: Rig) => (r.server.down = true), 'Could not reach the Gotify server.'],
+    [
+      'a blank token',
+      (r: Rig) => (r.settings.stored.clientToken = '   '),
+      'Gotify client token is required.',
+    ],
+  ])('shows the error view when the server is %s, with no stream', async (_, breakIt, detail) => {
+    const rig = await startRig({ before: breakIt });
+    expect(rig.state()).toMatchObject({ connectionState: 'error', connectionDetail: detail });
+    expect(rig.streams).toHaveLength(0);
+  });
+
+  it('connects on the next resync trigger after a failed connect, and goes live', async () => {
+    const rig = await startRig({ before: (r) => (r.server.down = true) });
+    rig.server.down = false;
+    rig.comeOnline();
+    await flush();
+    expect(rig.state().connectionState).toBe('connected');
+    expect(rig.streams).toHaveLength(1);
+  });
+
+  it('lets the newest of two overlapping connects stand when the older ends last', async () => {
+    const rig = await connectedRig({ before: (r) => void r.server.postMany(2) });
+    const release = rig.server.hold('gotify.lan');
+    const older = rig.app.actions.refreshConnection();
+    await flush();
+    rig.server.messages = [];
+    rig.db.rows.clear();
+    await rig.app.actions.saveConnectionSettings({
+      gotifyUrl: 'https://other.lan',
+      clientToken: 'O-token',
+    });
+    expect(rig.state()).toMatchObject({ connectionState: 'connected', messages: [] });
+    rig.server.post(); // what only the older connect would see
+    release();
+    await older;
+    expect(rig.state()).toMatchObject({ connectionState: 'connected', messages: [] });
+    expect(rig.streams.map((s) => [s.url, s.closed])).toEqual([
+      [serverUrl, true],
+      ['https://other.lan', false],
+    ]);
+    expect(rig.trustedHosts).toEqual(['gotify.lan', 'other.lan']);
+  });
+
+  it('keeps what the stream brought while a connect ran', async () => {
+    // Without the database, which would otherwise hand the message back.
+    const rig = await connectedRig({ databaseFailure: new Error('no database') });
+    const release = rig.server.hold();
+    const reconnect = rig.app.actions.refreshConnection();
+    await flush();
+    const live = rig.server.post();
+    rig.stream().frame(live);
+    rig.server.messages = []; // gone from the server's answer meanwhile
+    release();
+    await reconnect;
+    expect(ids(rig.state().messages)).toContain(live.id);
+    expect(rig.notified.map((m) => m.id)).toEqual([live.id]);
+  });
+
+  it('forgets the list and the trusted host when the settings become unconfigured', async () => {
+    const rig = await connectedRig({ before: (r) => void r.server.postMany(2) });
+    await rig.app.actions.saveConnectionSettings({ gotifyUrl: '', clientToken: '' });
+    expect(rig.state()).toMatchObject({
+      connectionState: 'not-configured',
+      messages: [],
+      applications: [],
+      streamLive: false,
+    });
+    expect(rig.stream().closed).toBe(true);
+    expect(rig.trustedHosts).toEqual(['gotify.lan', null]);
+  });
+});

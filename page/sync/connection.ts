@@ -1,0 +1,290 @@
+// The connection to the one configured server: connect and first load, the live stream, the
+// catch-up after every stream gap, and the resyncs.
+import type { StreamState } from '../client/stream';
+import type { Application, Message } from '../client/types';
+import { insertLiveMessage, mergeBackfill } from '../store/messageMerge';
+import { normalizeRetention } from '../store/retention';
+import { isConfigured, type Settings } from '../store/settings';
+import { logWarn } from '../shared/log';
+import { backfillMinIntervalMs, maxLoadedMessages, restFetchSize } from './constants';
+import type { Context } from './context';
+import type { Database } from './database';
+import type { Delivery } from './delivery';
+import { errorMessage } from './errorMessage';
+import { fetchMessagesAfter, gapFetchBound } from './gapFetch';
+import type { Markers } from './markers';
+import { highestId, unionByIdNewestFirst } from './messageLists';
+import { serverHostOf } from './serverHost';
+
+const streamTokenRejectedText = 'Gotify rejected the client token for the stream.';
+
+export interface Connection {
+  connectServer(settings: Settings): Promise<void>;
+  closeLiveStream(): void;
+  requestResync(force?: boolean): Promise<void>;
+  reconnectStream(): void;
+  /** The network came back or the machine woke: reconnect at once and catch up. */
+  reviveNow(): void;
+}
+
+interface ServerChange {
+  /** The server the next connect talks to differs from the last one (or there is none). */
+  onServerChanged(): void;
+}
+
+const serverKeyOf = (settings: Settings) => `${settings.gotifyUrl.trim()}\n${settings.clientToken}`;
+
+export function createConnection<F>(
+  ctx: Context<F>,
+  parts: { markers: Markers; database: Database; delivery: Delivery; server: ServerChange },
+): Connection {
+  const { deps, work } = ctx;
+  const { markers, database, delivery } = parts;
+
+  /** The newest messages and the applications, after a version check. */
+  async function fetchRecent(settings: Settings) {
+    const client = deps.createClient({ baseUrl: settings.gotifyUrl, token: settings.clientToken });
+    await client.ping();
+    const [fetched, applications] = await Promise.all([
+      client.listMessages(restFetchSize),
+      client.listApplications(),
+    ]);
+    return { fetched, applications };
+  }
+
+  function setApplications(applications: readonly Application[]) {
+    work.applicationsById = new Map(applications.map((app) => [app.id, app]));
+    ctx.set({ applications });
+    for (const app of applications) if (app.image) deps.warmIcon(app.image);
+  }
+
+  function noteSeen(messages: readonly Message[], by: Set<number>) {
+    for (const m of messages) by.add(m.id);
+    work.highestSeenId = Math.max(work.highestSeenId, highestId(messages));
+  }
+
+  function setTrustedHost(host: string | null) {
+    if (host === work.trustedHost) return;
+    work.trustedHost = host;
+    deps.setTrustedHost(host);
+  }
+
+  function useServer(settings: Settings | null) {
+    const key = settings && serverKeyOf(settings);
+    if (key !== work.serverKey) {
+      work.serverKey = key;
+      parts.server.onServerChanged();
+    }
+    if (!settings) setTrustedHost(null);
+    else {
+      const host = serverHostOf(settings.gotifyUrl);
+      if (host !== null) setTrustedHost(host);
+    }
+  }
+
+  function closeLiveStream() {
+    if (work.stream) {
+      work.stream.guard.current = false;
+      work.stream.handle.close();
+    }
+    work.stream = null;
+    work.streamOpen = false;
+    work.streamConnecting = false;
+    work.streamDownSince = null;
+    ctx.set({ streamLive: false });
+  }
+
+  function handleLiveMessage(message: Message) {
+    const seen = work.restSeenIds.has(message.id);
+    const result = insertLiveMessage([...ctx.get().messages], message, maxLoadedMessages);
+    if (result.inserted) {
+      ctx.set({ messages: result.messages });
+      work.liveArrivals?.push(message);
+    }
+    noteSeen([message], work.streamSeenIds);
+    if (seen || !result.inserted) return;
+    void database.storeMessages([message]).then(database.refreshStoreStats);
+    delivery.deliver(message);
+  }
+
+  function handleStreamState(state: StreamState, detail?: string) {
+    work.streamConnecting = state === 'connecting';
+    if (state === 'open') {
+      const gapStart = work.streamDownSince;
+      work.streamDownSince = null;
+      work.streamOpen = true;
+      ctx.set({ streamLive: true });
+      if (gapStart !== null) void catchUpAfterGap(ctx.get().settings, work.gapFromId);
+      return;
+    }
+    if (state === 'auth-error') {
+      work.streamOpen = false;
+      work.streamDownSince = null;
+      ctx.set({
+        streamLive: false,
+        connectionState: 'error',
+        connectionDetail: detail ?? streamTokenRejectedText,
+      });
+      return;
+    }
+    if (work.streamOpen && work.streamDownSince === null) {
+      work.streamDownSince = deps.now();
+      work.gapFromId = work.highestSeenId;
+    }
+    work.streamOpen = false;
+    ctx.set({ streamLive: false });
+  }
+
+  function startLiveStream(settings: Settings) {
+    closeLiveStream();
+    if (!isConfigured(settings)) return;
+    const guard = { current: true };
+    const handle = deps.openStream({
+      baseUrl: settings.gotifyUrl,
+      token: settings.clientToken,
+      onMessage: (message) => {
+        if (guard.current && work.alive) handleLiveMessage(message);
+      },
+      onState: (state, detail) => {
+        if (guard.current && work.alive) handleStreamState(state, detail);
+      },
+    });
+    work.stream = { handle, guard };
+  }
+
+  async function connectServer(settings: Settings) {
+    const attempt = ++work.connectAttempt;
+    const isCurrent = () => work.alive && attempt === work.connectAttempt;
+    if (!isConfigured(settings)) {
+      closeLiveStream();
+      useServer(null);
+      work.restSeenIds = new Set();
+      work.streamSeenIds = new Set();
+      work.highestSeenId = 0;
+      work.applicationsById = new Map();
+      ctx.set({ connectionState: 'not-configured', messages: [], applications: [] });
+      return;
+    }
+    ctx.set({ connectionState: 'connecting', connectionDetail: null, noOlderRemaining: false });
+    useServer(settings);
+    const arrivals: Message[] = [];
+    work.liveArrivals = arrivals;
+    try {
+      const { fetched, applications } = await fetchRecent(settings);
+      if (!isCurrent()) return;
+      work.restSeenIds = new Set();
+      work.streamSeenIds = new Set(arrivals.map((m) => m.id));
+      work.highestSeenId = highestId(arrivals);
+      noteSeen(fetched, work.restSeenIds);
+      let list: readonly Message[] = fetched;
+      const store = work.messageStore;
+      if (store) {
+        try {
+          await store.insertMessages(fetched);
+          const rows = await store.loadRecent(maxLoadedMessages);
+          list = unionByIdNewestFirst(
+            rows.filter((m) => !work.staleRowIds.has(m.id)),
+            fetched,
+            maxLoadedMessages,
+          );
+          await database.refreshStoreStats();
+        } catch (error) {
+          logWarn('db', 'seed from store failed:', error);
+          list = fetched;
+        }
+        if (!isCurrent()) return;
+      }
+      // What the stream brought meanwhile may already have been notified: it stays.
+      ctx.set({ messages: unionByIdNewestFirst(list, arrivals, maxLoadedMessages) });
+      setApplications(applications);
+      ctx.set({ connectionState: 'connected', connectionDetail: null });
+      if (work.windowFocused) markers.markLoadedRead(fetched);
+      startLiveStream(settings);
+    } catch (error) {
+      if (!isCurrent()) return;
+      closeLiveStream();
+      ctx.set({ connectionState: 'error', connectionDetail: errorMessage(error) });
+    } finally {
+      if (work.liveArrivals === arrivals) work.liveArrivals = null;
+    }
+  }
+
+  /** Fetched messages join the list, the database and the REST-seen ids; the connection holds. */
+  function takeFetched(fetched: readonly Message[], applications: readonly Application[]) {
+    noteSeen(fetched, work.restSeenIds);
+    ctx.set((s) => ({ messages: mergeBackfill([...s.messages], fetched, maxLoadedMessages) }));
+    setApplications(applications);
+    ctx.set({ connectionState: 'connected', connectionDetail: null });
+    if (work.windowFocused) markers.markLoadedRead(fetched);
+    void database.storeMessages(fetched).then(database.refreshStoreStats);
+  }
+
+  async function backfillFromServer(settings: Settings) {
+    if (!isConfigured(settings)) return;
+    const attempt = work.connectAttempt;
+    try {
+      const { fetched, applications } = await fetchRecent(settings);
+      if (work.alive && attempt === work.connectAttempt) takeFetched(fetched, applications);
+    } catch (error) {
+      logWarn('stream', 'reconnect backfill failed:', error);
+    }
+  }
+
+  // However short the gap, what the server received meanwhile is fetched and, being new to the
+  // user, notified like a live message.
+  async function catchUpAfterGap(settings: Settings, afterId: number) {
+    if (!isConfigured(settings)) return;
+    const attempt = work.connectAttempt;
+    try {
+      const client = deps.createClient({
+        baseUrl: settings.gotifyUrl,
+        token: settings.clientToken,
+      });
+      const bound = gapFetchBound(normalizeRetention(settings.retention));
+      const [fetched, applications] = await Promise.all([
+        fetchMessagesAfter(client, afterId, bound),
+        client.listApplications(),
+      ]);
+      if (!work.alive || attempt !== work.connectAttempt) return;
+      const missed = fetched.filter(
+        (m) => !work.restSeenIds.has(m.id) && !work.streamSeenIds.has(m.id),
+      );
+      takeFetched(fetched, applications);
+      delivery.deliverMissed(missed);
+    } catch (error) {
+      logWarn('stream', 'reconnect backfill failed:', error);
+    }
+  }
+
+  async function requestResync(force = false) {
+    const { settings, connectionState } = ctx.get();
+    if (!work.startupDone || !isConfigured(settings)) return;
+    if (work.stream && !work.streamOpen && !work.streamConnecting)
+      work.stream.handle.reconnectNow();
+    if (work.backfillRunning) return;
+    if (!force && deps.now() - work.lastBackfillAt < backfillMinIntervalMs) return;
+    // Without a stream the last connect failed: connect again (unless one is under way).
+    if (!work.stream && connectionState === 'connecting') return;
+    work.backfillRunning = true;
+    work.lastBackfillAt = deps.now();
+    try {
+      await (work.stream ? backfillFromServer(settings) : connectServer(settings));
+    } finally {
+      work.backfillRunning = false;
+    }
+  }
+
+  return {
+    connectServer,
+    closeLiveStream,
+    requestResync,
+    reconnectStream() {
+      if (work.stream) work.stream.handle.reconnectNow();
+      else void connectServer(ctx.get().settings);
+    },
+    reviveNow() {
+      work.stream?.handle.reconnectNow();
+      void requestResync(true);
+    },
+  };
+}

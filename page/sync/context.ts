@@ -1,0 +1,125 @@
+// What the parts of one running controller share: its dependencies, the state and the working
+// values that change without redrawing.
+import type { Application, Message } from '../client/types';
+import type { GotifyStream } from '../client/stream';
+import type { MessageStore } from '../store/messageStore';
+import type { MainAppDeps } from './deps';
+import type { StateCell, StatePatch } from './stateCell';
+import type { MainAppState } from './state';
+
+/** One stream and whether it is still the current one: reports of a replaced stream are dropped. */
+export interface StreamSlot {
+  handle: GotifyStream;
+  guard: { current: boolean };
+}
+
+export interface WorkingValues {
+  /** False once the controller stopped: nothing that finishes later changes anything. */
+  alive: boolean;
+  /** Ids received over REST since the last connect: a stream copy of one never notifies. */
+  restSeenIds: Set<number>;
+  /** Ids the stream delivered since the last connect. */
+  streamSeenIds: Set<number>;
+  /** The highest id received from the server since the last connect. */
+  highestSeenId: number;
+  /** `highestSeenId` when the open stream last went down. */
+  gapFromId: number;
+  windowFocused: boolean;
+  /** A focus change arrived, so the first focus query's answer is stale. */
+  focusReported: boolean;
+  stream: StreamSlot | null;
+  streamOpen: boolean;
+  /** The stream's last report was "connecting": an attempt is under way. */
+  streamConnecting: boolean;
+  streamDownSince: number | null;
+  messageStore: MessageStore | null;
+  applicationsById: Map<number, Application>;
+  backfillRunning: boolean;
+  lastBackfillAt: number;
+  /** Counts connects: an older one that finishes late changes nothing. */
+  connectAttempt: number;
+  /** Messages the stream inserted while a connect runs; the connect keeps them. */
+  liveArrivals: Message[] | null;
+  /** The server (address and token) of the latest connect; null when unconfigured. */
+  serverKey: string | null;
+  /** The host last given to the image caches (undefined: none given yet). */
+  trustedHost: string | null | undefined;
+  settingsLoadedOk: boolean;
+  localStateLoaded: boolean;
+  /** Both start-up loads succeeded. */
+  startupDone: boolean;
+  /** Ids deleted on the server whose database rows are still to go. */
+  staleRowIds: Set<number>;
+}
+
+export interface Context<Filter> {
+  deps: MainAppDeps;
+  work: WorkingValues;
+  get(): MainAppState<Filter>;
+  set(patch: StatePatch<MainAppState<Filter>>): void;
+  /** Runs at stop. */
+  onStop(dispose: () => void): void;
+  /** Settles once the stored settings are loaded; never, while they are not. */
+  settingsReady: Promise<void>;
+  markSettingsReady(): void;
+}
+
+function createWorkingValues(): WorkingValues {
+  return {
+    alive: true,
+    restSeenIds: new Set(),
+    streamSeenIds: new Set(),
+    highestSeenId: 0,
+    gapFromId: 0,
+    windowFocused: true,
+    focusReported: false,
+    stream: null,
+    streamOpen: false,
+    streamConnecting: false,
+    streamDownSince: null,
+    messageStore: null,
+    applicationsById: new Map(),
+    backfillRunning: false,
+    lastBackfillAt: 0,
+    connectAttempt: 0,
+    liveArrivals: null,
+    serverKey: null,
+    trustedHost: undefined,
+    settingsLoadedOk: false,
+    localStateLoaded: false,
+    startupDone: false,
+    staleRowIds: new Set(),
+  };
+}
+
+export function createContext<Filter>(
+  deps: MainAppDeps,
+  cell: StateCell<MainAppState<Filter>>,
+): { context: Context<Filter>; stop(): void } {
+  const work = createWorkingValues();
+  const disposers: Array<() => void> = [];
+  let markSettingsReady!: () => void;
+  const settingsReady = new Promise<void>((resolve) => {
+    markSettingsReady = resolve;
+  });
+  const context: Context<Filter> = {
+    deps,
+    work,
+    get: cell.get,
+    set(patch) {
+      if (work.alive) cell.set(patch);
+    },
+    onStop(dispose) {
+      disposers.push(dispose);
+    },
+    settingsReady,
+    markSettingsReady,
+  };
+  return {
+    context,
+    stop() {
+      work.alive = false;
+      for (const dispose of disposers.splice(0)) dispose();
+    },
+  };
+}

@@ -1,0 +1,121 @@
+// Server deletes: confirmed, held back five seconds for an undo, then sent one at a time to
+// the server they were confirmed for.
+import { GotifyError } from '../client/errors';
+import type { GotifyClient } from '../client/client';
+import { deleteUndoDelayMs } from './constants';
+import type { Context } from './context';
+import type { Database } from './database';
+import {
+  deleteConfirmText,
+  deleteFailedText,
+  deleteImpossibleText,
+  pendingDeleteCancelledText,
+  pendingDeleteLabel,
+  pendingDeleteRefusedText,
+} from './deleteTexts';
+import { errorMessage } from './errorMessage';
+import { withoutAnyMarks } from './markerSets';
+import type { Markers } from './markers';
+
+export interface DeleteActions {
+  onDelete(id: number): void;
+  onDeleteMany(ids: readonly number[]): void;
+  /** The banner's "Undo": nothing is deleted. */
+  undoDelete(): void;
+  /** The banner's "Delete now". */
+  deleteNow(): Promise<void>;
+}
+
+export interface Deletes extends DeleteActions {
+  /** The connection moved to another server: a pending delete is dropped, with a notice. */
+  cancelForServerChange(): void;
+  /** Sends a pending delete at once (before quitting); resolves when it has been answered. */
+  flush(): Promise<void>;
+}
+
+interface Confirmed {
+  ids: readonly number[];
+  /** Made at confirm time, so the delete goes to the server it was confirmed for. */
+  client: GotifyClient;
+}
+
+// A message the server no longer has is as deleted as it gets.
+const isGone = (error: unknown) => error instanceof GotifyError && error.status === 404;
+
+export function createDeletes<F>(
+  ctx: Context<F>,
+  parts: { database: Database; markers: Markers },
+): Deletes {
+  const { deps, work } = ctx;
+  let pending: Confirmed | null = null;
+  let undoTimer: unknown = null;
+
+  function takePending(): Confirmed | null {
+    if (undoTimer !== null) deps.timers.clearTimeout(undoTimer);
+    undoTimer = null;
+    const taken = pending;
+    pending = null;
+    if (taken) ctx.set({ pendingDelete: null });
+    return taken;
+  }
+  ctx.onStop(() => void takePending());
+
+  async function performDelete({ ids, client }: Confirmed) {
+    const failed: number[] = [];
+    for (const id of ids) {
+      try {
+        await client.deleteMessage(id);
+      } catch (error) {
+        if (isGone(error)) continue;
+        console.warn('[delete] failed', id, error);
+        failed.push(id);
+      }
+    }
+    const deleted = ids.filter((id) => !failed.includes(id));
+    if (deleted.length > 0) {
+      const gone = new Set(deleted);
+      ctx.set((s) => ({ messages: s.messages.filter((m) => !gone.has(m.id)) }));
+      deleted.forEach((id) => work.restSeenIds.delete(id));
+      await parts.database.forgetRows(deleted);
+      parts.markers.updateLocalState((s) => withoutAnyMarks(s, deleted));
+    }
+    if (failed.length > 0) deps.alert(deleteFailedText(failed.length, ids.length));
+  }
+
+  function requestDelete(requested: readonly number[]) {
+    const ids = [...new Set(requested)];
+    if (ids.length === 0) return;
+    if (pending) return deps.alert(pendingDeleteRefusedText);
+    const { settings, messages } = ctx.get();
+    let client: GotifyClient;
+    try {
+      client = deps.createClient({ baseUrl: settings.gotifyUrl, token: settings.clientToken });
+    } catch (error) {
+      return deps.alert(deleteImpossibleText(errorMessage(error)));
+    }
+    if (!deps.confirm(deleteConfirmText(ids, messages))) return;
+    pending = { ids, client };
+    ctx.set({ pendingDelete: { ids, label: pendingDeleteLabel(ids.length) } });
+    undoTimer = deps.timers.setTimeout(() => {
+      undoTimer = null;
+      const due = takePending();
+      if (due) void performDelete(due);
+    }, deleteUndoDelayMs);
+  }
+
+  async function deleteNow() {
+    const due = takePending();
+    if (due) await performDelete(due);
+  }
+
+  return {
+    onDelete: (id) => requestDelete([id]),
+    onDeleteMany: requestDelete,
+    undoDelete: () => void takePending(),
+    deleteNow,
+    flush: deleteNow,
+    cancelForServerChange() {
+      if (takePending()) deps.alert(pendingDeleteCancelledText);
+    },
+  };
+}

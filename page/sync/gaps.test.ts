@@ -1,0 +1,220 @@
+import type { Message } from '../client/types';
+import {
+  configured,
+  connectedRig,
+  startRig,
+  flush,
+  type Rig,
+  useControllerClock,
+  ids,
+} from './controller.fixture';
+
+useControllerClock();
+
+const messageRequests = (rig: Rig) =>
+  rig.server.requests.filter((r) => r.startsWith('GET /message'));
+
+/** The open stream drops, `during` runs while it is down for `ms`, then it opens again. */
+async function gap(rig: Rig, ms: number, during: () => void = () => undefined) {
+  rig.server.requests.length = 0;
+  rig.stream().drop();
+  during();
+  await vi.advanceTimersByTimeAsync(ms);
+  rig.stream().retrying();
+  rig.stream().open();
+  await flush(2_000); // the missed messages are notified one after another
+}
+
+describe('after a stream gap', () => {
+  it.each([1_000, 3_000, 6_000])('of %d ms, what was posted meanwhile is caught up', async (ms) => {
+    const rig = await connectedRig({ before: (r) => void r.server.postMany(2) });
+    let missed: Message[] = [];
+    await gap(rig, ms, () => (missed = rig.server.postMany(3)));
+    expect(ids(rig.state().messages)).toEqual([5, 4, 3, 2, 1]);
+    expect(missed.every((m) => rig.db.rows.has(m.id))).toBe(true);
+    expect(rig.notified.map((m) => m.id)).toEqual([3, 4, 5]);
+  });
+
+  it('with nothing posted asks once and notifies nothing', async () => {
+    const rig = await connectedRig({ before: (r) => void r.server.postMany(2) });
+    await gap(rig, 3_000);
+    expect(messageRequests(rig)).toEqual(['GET /message?limit=100']);
+    expect(rig.notified).toEqual([]);
+  });
+
+  it('of 30 s with 120 messages pages back to the last one seen', async () => {
+    const rig = await connectedRig({
+      before: (r) => {
+        for (const m of r.server.postMany(150)) r.db.rows.set(m.id, m); // stored in earlier runs
+        r.server.pageCap = 100;
+      },
+    });
+    await gap(rig, 30_000, () => void rig.server.postMany(120));
+    expect(messageRequests(rig)).toEqual([
+      'GET /message?limit=100',
+      'GET /message?limit=100&since=171',
+    ]);
+    expect(rig.state().messages).toHaveLength(200);
+    expect(ids(rig.state().messages)[0]).toBe(270);
+    expect(ids(rig.state().messages).at(-1)).toBe(71);
+    expect(rig.db.rows.size).toBe(270);
+    expect(rig.notified.map((m) => m.id)).toEqual(Array.from({ length: 120 }, (_, i) => 151 + i));
+  });
+
+  it('never fetches more than a count policy keeps', async () => {
+    const rig = await connectedRig({
+      stored: { ...configured, retention: { mode: 'count', max: 30 } },
+      before: (r) => void r.server.postMany(5),
+    });
+    await gap(rig, 30_000, () => void rig.server.postMany(120));
+    expect(messageRequests(rig)).toEqual(['GET /message?limit=100']);
+    expect(rig.notified.map((m) => m.id)).toEqual(Array.from({ length: 30 }, (_, i) => 96 + i));
+  });
+
+  it('notifies once a message the stream also delivers, whichever comes first', async () => {
+    const rig = await connectedRig();
+    const release = rig.server.hold();
+    const [before, after] = [rig.server.post(), rig.server.post()];
+    rig.stream().drop();
+    rig.stream().open();
+    rig.stream().frame(before);
+    await flush();
+    release();
+    await flush();
+    rig.stream().frame(after);
+    await flush();
+    expect(rig.notified.map((m) => m.id)).toEqual([before.id, after.id]);
+  });
+
+  it('and a focus resync, nothing is notified twice', async () => {
+    const rig = await connectedRig();
+    await gap(rig, 1_000, () => void rig.server.postMany(2));
+    rig.setFocus(true);
+    await flush();
+    rig.setFocus(false);
+    await vi.advanceTimersByTimeAsync(2_500);
+    rig.becomeVisible();
+    await flush();
+    expect(rig.notified.map((m) => m.id)).toEqual([1, 2]);
+  });
+
+  it('with the window focused, the missed messages are read, not notified', async () => {
+    const rig = await connectedRig();
+    rig.setFocus(true);
+    await flush();
+    await gap(rig, 1_000, () => void rig.server.postMany(2));
+    expect(rig.notified).toEqual([]);
+    expect(rig.state().unreadCount).toBe(0);
+  });
+
+  it('logs a failed catch-up and keeps the connection state', async () => {
+    const rig = await connectedRig();
+    await gap(rig, 1_000, () => (rig.server.down = true));
+    expect(console.warn).toHaveBeenCalledWith(
+      '[stream]',
+      'reconnect backfill failed:',
+      expect.anything(),
+    );
+    expect(rig.state().connectionState).toBe('connected');
+  });
+});
+
+describe('the stream', () => {
+  it('never catches up on its first open after a connect', async () => {
+    const rig = await connectedRig();
+    expect(messageRequests(rig)).toEqual(['GET /message?limit=50']);
+  });
+
+  it('shows the error view when it rejects the token, until a backfill succeeds', async () => {
+    const rig = await connectedRig();
+    rig.stream().rejectToken();
+    expect(rig.state()).toMatchObject({
+      connectionState: 'error',
+      connectionDetail: 'Gotify rejected the client token for the stream.',
+      streamLive: false,
+    });
+    rig.setFocus(true);
+    await flush();
+    expect(rig.stream().reconnects).toBe(1);
+    expect(rig.state()).toMatchObject({ connectionState: 'connected', connectionDetail: null });
+  });
+
+  it('keeps the connection state through its own retries', async () => {
+    const rig = await connectedRig();
+    rig.stream().drop();
+    expect(rig.state()).toMatchObject({ connectionState: 'connected', streamLive: false });
+  });
+});
+
+describe('resyncs', () => {
+  const backfills = (rig: Rig) => rig.server.requests.filter((r) => r === 'GET /version').length;
+
+  it('from focus twice within 2 s backfill once, and again after 2 s', async () => {
+    const rig = await connectedRig();
+    rig.server.requests.length = 0;
+    rig.setFocus(true);
+    rig.setFocus(false);
+    rig.setFocus(true);
+    await flush();
+    expect(backfills(rig)).toBe(1);
+    await vi.advanceTimersByTimeAsync(2_001);
+    rig.becomeVisible();
+    await flush();
+    expect(backfills(rig)).toBe(2);
+  });
+
+  it('from the network coming back always backfill, unless one runs', async () => {
+    const rig = await connectedRig();
+    rig.server.requests.length = 0;
+    rig.comeOnline();
+    await flush();
+    rig.comeOnline();
+    await flush();
+    expect(backfills(rig)).toBe(2);
+    const release = rig.server.hold();
+    rig.comeOnline();
+    rig.comeOnline();
+    release();
+    await flush();
+    expect(backfills(rig)).toBe(3);
+  });
+
+  it('from the network coming back reconnect the stream once', async () => {
+    const rig = await connectedRig();
+    rig.comeOnline();
+    await flush();
+    expect(rig.stream().reconnects).toBe(1);
+  });
+
+  it('wait for a start-up load that failed: no trigger connects past it', async () => {
+    const rig = await startRig({
+      before: (r) => (r.localState.loadFailure = new Error('state is broken')),
+    });
+    rig.comeOnline();
+    rig.setFocus(true);
+    await flush();
+    expect(rig.server.requests).toEqual([]);
+    expect(rig.state().connectionState).toBe('error');
+  });
+
+  it('mark the loaded messages read when the window gains focus', async () => {
+    const rig = await connectedRig({ before: (r) => void r.server.postMany(2) });
+    expect(rig.state().unreadCount).toBe(2);
+    rig.setFocus(true);
+    expect(rig.state().unreadCount).toBe(0);
+  });
+
+  it.each([
+    [85_000, 0],
+    [95_000, 1],
+  ])('a wake-check tick %d ms after the one before reconnects %d times', async (ms, times) => {
+    const rig = await connectedRig();
+    await vi.advanceTimersByTimeAsync(30_000);
+    rig.server.requests.length = 0;
+    vi.setSystemTime(Date.now() + ms - 30_000);
+    await vi.advanceTimersByTimeAsync(30_000);
+    await flush();
+    expect(rig.stream().reconnects).toBe(times);
+    expect(backfills(rig)).toBe(times);
+  });
+});

@@ -1,0 +1,189 @@
+// One running controller: its parts wired together, its subscriptions and timers, its actions.
+import { logWarn } from '../shared/log';
+import { createConnection } from './connection';
+import { pauseClockTickMs, wakeCheckIntervalMs, wakeLateThresholdMs } from './constants';
+import { createContext } from './context';
+import { createDatabase } from './database';
+import { createDeletes, type DeleteActions } from './deletes';
+import { createDelivery } from './delivery';
+import type { MainAppDeps, Unsubscribe } from './deps';
+import { createMarkers, type MarkerActions } from './markers';
+import { createSettingsActions, type SettingsActions } from './settingsActions';
+import type { StateCell } from './stateCell';
+import type { MainAppState } from './state';
+import { createStartup } from './startup';
+import { createHostSync } from './traySync';
+
+export interface MainAppActions<Filter> extends MarkerActions, DeleteActions, SettingsActions {
+  refreshConnection(): Promise<void>;
+  /** The tray's "Reconnect". */
+  reconnectStream(): void;
+  loadOlderMessages(): Promise<void>;
+  openSettings(): void;
+  closeSettings(): void;
+  setFilter(filter: Filter): void;
+  /** The failure banner's "Dismiss". */
+  dismissDeliveryFailure(): void;
+  /** Sends a pending delete first, then quits. */
+  onQuit(): Promise<void>;
+}
+
+export interface Runtime<Filter> {
+  actions: MainAppActions<Filter>;
+  start(): void;
+  stop(): void;
+}
+
+/** An action started by an event runs on its own; its failure shows nothing. */
+const begin = (action: Promise<unknown>) => void action.catch(() => undefined);
+
+export function createRuntime<F>(deps: MainAppDeps, cell: StateCell<MainAppState<F>>): Runtime<F> {
+  const { context: ctx, stop } = createContext(deps, cell);
+  const { work } = ctx;
+  const host = createHostSync(deps);
+  const markers = createMarkers(ctx);
+  const database = createDatabase(ctx);
+  const delivery = createDelivery(ctx, markers);
+  const deletes = createDeletes(ctx, { database, markers });
+  const connection = createConnection(ctx, {
+    markers,
+    database,
+    delivery,
+    server: { onServerChanged: deletes.cancelForServerChange },
+  });
+  const settingsActions = createSettingsActions(ctx, { connection, database, host });
+  const startup = createStartup(ctx, { connection, host });
+
+  function keep(subscription: Promise<Unsubscribe>) {
+    subscription.then(
+      (remove) => (work.alive ? ctx.onStop(remove) : remove()),
+      () => undefined, // a subscription that failed leaves its events unheard
+    );
+  }
+
+  function every(ms: number, run: () => void) {
+    const handle = deps.timers.setInterval(run, ms);
+    ctx.onStop(() => deps.timers.clearInterval(handle));
+  }
+
+  function reconnectStream() {
+    if (work.startupDone) connection.reconnectStream();
+    else void startup.refreshConnection();
+  }
+
+  function followFocus() {
+    deps.focus.isFocused().then(
+      (focused) => {
+        if (!work.alive || work.focusReported) return;
+        work.windowFocused = focused;
+        if (focused) markers.markLoadedRead();
+      },
+      () => undefined, // unanswered: the window counts as focused until it reports a change
+    );
+    keep(
+      deps.focus.onFocusChanged((focused) => {
+        if (!work.alive) return;
+        work.focusReported = true;
+        work.windowFocused = focused;
+        if (!focused) return;
+        markers.markLoadedRead();
+        void connection.requestResync();
+      }),
+    );
+  }
+
+  function watchWake() {
+    let previous = deps.now();
+    every(wakeCheckIntervalMs, () => {
+      const now = deps.now();
+      const lateness = now - previous - wakeCheckIntervalMs;
+      previous = now;
+      if (lateness > wakeLateThresholdMs) connection.reviveNow();
+    });
+  }
+
+  // The tray badge and the theme follow the state: sent at start and on every change.
+  function watchState() {
+    let badge: number | null = null;
+    let theme: string | undefined | null = null;
+    const follow = () => {
+      const { unreadCount, settings } = cell.get();
+      if (unreadCount !== badge) {
+        badge = unreadCount;
+        void deps.invoke('update_tray_badge', { count: unreadCount }).catch(() => undefined);
+      }
+      if (settings.themePreference !== theme) {
+        theme = settings.themePreference;
+        deps.applyTheme(settings.themePreference);
+      }
+    };
+    follow();
+    ctx.onStop(cell.subscribe(() => work.alive && follow()));
+  }
+
+  function start() {
+    watchState();
+    void startup.load();
+    void database.open();
+    keep(
+      deps.subscribeTrayEvents({
+        onOpen: () => ctx.set({ settingsOpen: false }),
+        onTogglePause: () => begin(settingsActions.togglePause()),
+        onToggleSound: () => begin(settingsActions.toggleSound()),
+        onReconnect: reconnectStream,
+        onSnooze: (ms) => begin(settingsActions.snoozeFor(ms)),
+        onSnoozeUntilNineAm: () => begin(settingsActions.snoozeUntilNineAm()),
+        onClearSnooze: () => begin(settingsActions.clearSnooze()),
+        onSetToastMonitor: (id) => begin(settingsActions.setToastMonitor(id)),
+      }),
+    );
+    keep(
+      deps.listen('main:select-message', (payload) => {
+        if (!Number.isSafeInteger(payload)) return;
+        ctx.set((s) => ({
+          requestedSelectId: payload as number,
+          selectRequestCount: s.selectRequestCount + 1,
+          settingsOpen: false,
+        }));
+      }),
+    );
+    followFocus();
+    ctx.onStop(deps.page.onVisible(() => void connection.requestResync()));
+    ctx.onStop(deps.page.onOnline(connection.reviveNow));
+    watchWake();
+    database.startPeriodicPrune();
+    every(pauseClockTickMs, () => ctx.set({ clockNow: deps.now() }));
+  }
+
+  return {
+    start,
+    stop() {
+      connection.closeLiveStream();
+      stop();
+    },
+    actions: {
+      onTogglePin: markers.onTogglePin,
+      onToggleDismiss: markers.onToggleDismiss,
+      onSetPinnedMany: markers.onSetPinnedMany,
+      onSetDismissedMany: markers.onSetDismissedMany,
+      onMarkReadMany: markers.onMarkReadMany,
+      onMarkAllRead: markers.onMarkAllRead,
+      onDelete: deletes.onDelete,
+      onDeleteMany: deletes.onDeleteMany,
+      undoDelete: deletes.undoDelete,
+      deleteNow: deletes.deleteNow,
+      ...settingsActions,
+      refreshConnection: startup.refreshConnection,
+      reconnectStream,
+      loadOlderMessages: database.loadOlderMessages,
+      openSettings: () => ctx.set({ settingsOpen: true }),
+      closeSettings: () => ctx.set({ settingsOpen: false }),
+      setFilter: (filter) => ctx.set({ filter }),
+      dismissDeliveryFailure: () => ctx.set({ toastFailureCount: 0 }),
+      async onQuit() {
+        await deletes.flush();
+        deps.invoke('quit_app').catch((error: unknown) => logWarn('app', 'quit failed:', error));
+      },
+    },
+  };
+}

@@ -1,0 +1,11 @@
+/**
+ * The host part of the server URL as stored (not normalised), with the port when it is not the
+ * scheme's default; null when the URL does not parse.
+ */
+export function serverHostOf(gotifyUrl: string): string | null {
+  try {
+    return new URL(gotifyUrl).host || null;
+  } catch {
+    return null;
+  }
+}
