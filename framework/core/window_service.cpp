@@ -1,6 +1,7 @@
 #include "window_service.h"
 
 #include "arg_reader.h"
+#include "screen_geometry.h"
 #include "theme_watcher.h"
 #include "web_window.h"
 
@@ -51,12 +52,11 @@ std::optional<QString> ownWindowUnlessAllowed(const Invocation& call) {
 } // namespace
 
 QJsonObject WindowService::monitorInfo(const QScreen* screen) {
-    const double ratio = screen->devicePixelRatio();
-    const QRect g = screen->geometry();
+    const QRect g = screens::physicalGeometry(screen);
     return {{"name", screen->name()},
-            {"scaleFactor", ratio},
-            {"position", point(physical(g.x(), ratio), physical(g.y(), ratio))},
-            {"size", size(physical(g.width(), ratio), physical(g.height(), ratio))}};
+            {"scaleFactor", screen->devicePixelRatio()},
+            {"position", point(g.x(), g.y())},
+            {"size", size(g.width(), g.height())}};
 }
 
 void WindowService::attach(ServiceContext& context) {

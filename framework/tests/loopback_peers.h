@@ -62,17 +62,23 @@ private:
     QSet<QTcpSocket*> handled_;
 };
 
-// Answers by path with a canned raw response; a path without one stalls.
+// Answers by path with a canned raw response; a path without one stalls. With
+// `closeAfterAnswer` it closes the connection once the answer is written, which ends a body
+// that announces no length.
 class HttpPeer : public RequestServer {
 public:
     QString origin() const { return QStringLiteral("http://127.0.0.1:%1").arg(port()); }
     QHash<QByteArray, QByteArray> answers; // path -> raw HTTP response
+    bool closeAfterAnswer = false;
 
 protected:
     void onRequest(QTcpSocket* socket, const QByteArray& head) override {
         const QByteArray path = head.split(' ').value(1);
-        if (answers.contains(path))
-            socket->write(answers.value(path));
+        if (!answers.contains(path))
+            return;
+        socket->write(answers.value(path));
+        if (closeAfterAnswer)
+            socket->disconnectFromHost();
     }
 };
 
