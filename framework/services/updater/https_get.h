@@ -31,7 +31,7 @@ struct HttpsAnswer {
 // certificate authorities and no TLS error is ignored; redirects stay on https; an answer over
 // `limits.maxBytes` or slower than its time-outs fails. `done` runs once, later, unless the
 // object is destroyed first; the object then deletes itself. A URL that is not https fails
-// without a request.
+// without a request. It must go before the network manager it runs on.
 class HttpsGet : public QObject {
     Q_OBJECT
 public:

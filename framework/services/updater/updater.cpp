@@ -2,6 +2,7 @@
 
 #include "appimage_replace.h"
 #include "debian_install.h"
+#include "https_get.h"
 #include "minisign.h"
 #include "package_format.h"
 #include "relauncher.h"
@@ -44,6 +45,11 @@ Updater::Updater(UpdaterOptions options, QObject* parent)
     , options_(std::move(options))
     , network_(new QNetworkAccessManager(this)) {}
 
+Updater::~Updater() {
+    // Transfers still running end before the network manager they run on.
+    qDeleteAll(findChildren<HttpsGet*>(Qt::FindDirectChildrenOnly));
+}
+
 void Updater::answerLater(std::function<void()> answer) {
     QTimer::singleShot(0, this, std::move(answer));
 }
@@ -76,14 +82,13 @@ void Updater::fetchManifest(qsizetype index, QString lastError, CheckDone done) 
             const QJsonDocument document = QJsonDocument::fromJson(answer.value().body);
             if (status < 200 || status > 299 || !document.isObject())
                 return fetchManifest(index + 1, {}, done);
-            onManifest(answer.value().body, done);
+            onManifest(document.object(), done);
         },
         this);
 }
 
-void Updater::onManifest(const QByteArray& body, CheckDone done) {
-    auto release = readUpdateManifest(QJsonDocument::fromJson(body).object(),
-                                      options_.currentVersion, options_.platformKeys);
+void Updater::onManifest(const QJsonObject& manifest, CheckDone done) {
+    auto release = readUpdateManifest(manifest, options_.currentVersion, options_.platformKeys);
     if (!release.ok())
         return done(Outcome<std::optional<UpdateOffer>>::failure(release.error()));
     if (!release.value())

@@ -30,6 +30,7 @@ public:
     using InstallDone = std::function<void(Outcome<Done>)>;
 
     explicit Updater(UpdaterOptions options, QObject* parent = nullptr);
+    ~Updater() override;
 
     // Answers the newer release the manifest offers (and withdraws the older offers), or nullopt.
     void check(CheckDone done);
@@ -51,7 +52,7 @@ private:
     enum class State { Idle, Installing, Installed };
 
     void fetchManifest(qsizetype index, QString lastError, CheckDone done);
-    void onManifest(const QByteArray& body, CheckDone done);
+    void onManifest(const QJsonObject& manifest, CheckDone done);
     void download(const Release& release, const MinisignKey& key, InstallDone done);
     void installVerified(const VerifiedPackage& package, InstallDone done);
     void answerLater(std::function<void()> answer);
