@@ -4,6 +4,7 @@
 // what it was sent.
 
 #include <QCryptographicHash>
+#include <QFile>
 #include <QHash>
 #include <QProcess>
 #include <QRegularExpression>
@@ -14,6 +15,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
+#include <memory>
 #include <optional>
 
 namespace loopback {
@@ -26,19 +28,22 @@ inline QByteArray httpResponse(int status, const QByteArray& reason, const QByte
 }
 
 // Reads one request head per connection and hands it, with the socket, to `onRequest`.
+// A TLS server hands a connection on only once its handshake has passed.
 class RequestServer : public QObject {
 public:
-    RequestServer() {
-        server_.listen(QHostAddress::LocalHost);
-        connect(&server_, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* socket = server_.nextPendingConnection()) {
+    explicit RequestServer(std::unique_ptr<QTcpServer> server = std::make_unique<QTcpServer>())
+        : server_(std::move(server)) {
+        server_->listen(QHostAddress::LocalHost);
+        connect(server_.get(), &QTcpServer::pendingConnectionAvailable, this, [this] {
+            while (QTcpSocket* socket = server_->nextPendingConnection()) {
                 sockets.append(socket);
                 connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
+                read(socket); // bytes that came with the handshake
             }
         });
     }
 
-    quint16 port() const { return server_.serverPort(); }
+    quint16 port() const { return server_->serverPort(); }
     QList<QByteArray> heads;    // every request head received, in order
     QList<QTcpSocket*> sockets; // every connection, in order
 
@@ -57,7 +62,7 @@ private:
         onRequest(socket, buffer.left(end + 4));
     }
 
-    QTcpServer server_;
+    std::unique_ptr<QTcpServer> server_;
     QHash<QTcpSocket*, QByteArray> buffers_;
     QSet<QTcpSocket*> handled_;
 };
@@ -67,7 +72,12 @@ private:
 // that announces no length.
 class HttpPeer : public RequestServer {
 public:
-    QString origin() const { return QStringLiteral("http://127.0.0.1:%1").arg(port()); }
+    HttpPeer() = default;
+    HttpPeer(std::unique_ptr<QTcpServer> server, QString scheme)
+        : RequestServer(std::move(server))
+        , scheme_(std::move(scheme)) {}
+
+    QString origin() const { return QStringLiteral("%1://127.0.0.1:%2").arg(scheme_).arg(port()); }
     QHash<QByteArray, QByteArray> answers; // path -> raw HTTP response
     bool closeAfterAnswer = false;
 
@@ -80,6 +90,9 @@ protected:
         if (closeAfterAnswer)
             socket->disconnectFromHost();
     }
+
+private:
+    QString scheme_ = QStringLiteral("http");
 };
 
 // The server side of a WebSocket upgrade, done by hand so a test controls every byte:
@@ -120,6 +133,19 @@ protected:
     }
 };
 
+// Runs the openssl tool; false when it is missing or fails.
+inline bool runOpenssl(const QStringList& args) {
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"), args);
+    return openssl.waitForFinished(20000) && openssl.exitStatus() == QProcess::NormalExit &&
+           openssl.exitCode() == 0;
+}
+
+inline QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 // A TLS server with a self-signed certificate made for the test; it only shakes hands.
 class SelfSignedTlsPeer {
 public:
@@ -129,22 +155,15 @@ public:
     SelfSignedTlsPeer() {
         const QString cert = dir_.filePath(QStringLiteral("cert.pem"));
         const QString key = dir_.filePath(QStringLiteral("key.pem"));
-        QProcess openssl;
-        openssl.start(QStringLiteral("openssl"),
-                      {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
-                       "-nodes", "-days", "1", "-subj", "/CN=127.0.0.1", "-keyout", key, "-out",
-                       cert});
-        if (!openssl.waitForFinished(20000) || openssl.exitCode() != 0) {
+        if (!runOpenssl({"req", "-x509", "-newkey", "ec", "-pkeyopt",
+                         "ec_paramgen_curve:prime256v1", "-nodes", "-days", "1", "-subj",
+                         "/CN=127.0.0.1", "-keyout", key, "-out", cert})) {
             error = QStringLiteral("openssl could not make a certificate");
             return;
         }
-        QFile certFile(cert);
-        QFile keyFile(key);
-        certFile.open(QIODevice::ReadOnly);
-        keyFile.open(QIODevice::ReadOnly);
         QSslConfiguration config = QSslConfiguration::defaultConfiguration();
-        config.setLocalCertificate(QSslCertificate(certFile.readAll(), QSsl::Pem));
-        config.setPrivateKey(QSslKey(keyFile.readAll(), QSsl::Ec, QSsl::Pem));
+        config.setLocalCertificate(QSslCertificate(readAll(cert), QSsl::Pem));
+        config.setPrivateKey(QSslKey(readAll(key), QSsl::Ec, QSsl::Pem));
         server_.setSslConfiguration(config);
         if (!server_.listen(QHostAddress::LocalHost))
             error = QStringLiteral("TLS server did not listen");
@@ -157,6 +176,70 @@ public:
 private:
     QTemporaryDir dir_;
     QSslServer server_;
+};
+
+// A throwaway certificate authority and a server certificate it issued for 127.0.0.1.
+class TestCertificateAuthority {
+public:
+    QString error; // empty when both were made
+
+    TestCertificateAuthority() {
+        const auto path = [this](const char* name) { return dir_.filePath(QLatin1String(name)); };
+        QFile extensions(path("server.ext"));
+        extensions.open(QIODevice::WriteOnly);
+        extensions.write("subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\n"
+                         "extendedKeyUsage=serverAuth\n");
+        extensions.close();
+        const QStringList newKey{"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                                 "-nodes"};
+        if (!runOpenssl(QStringList{"req", "-x509"} + newKey +
+                        QStringList{"-days", "1", "-subj", "/CN=Updater Test CA", "-addext",
+                                    "basicConstraints=critical,CA:TRUE", "-addext",
+                                    "keyUsage=critical,keyCertSign,cRLSign", "-keyout",
+                                    path("ca.key"), "-out", path("ca.pem")}) ||
+            !runOpenssl(QStringList{"req"} + newKey +
+                        QStringList{"-subj", "/CN=127.0.0.1", "-keyout", path("server.key"), "-out",
+                                    path("server.csr")}) ||
+            !runOpenssl({"x509", "-req", "-in", path("server.csr"), "-CA", path("ca.pem"), "-CAkey",
+                         path("ca.key"), "-CAcreateserial", "-days", "1", "-extfile",
+                         path("server.ext"), "-out", path("server.pem")})) {
+            error = QStringLiteral("openssl could not make the test certificates");
+            return;
+        }
+        certificate = QSslCertificate(readAll(path("ca.pem")), QSsl::Pem);
+        serverConfiguration = QSslConfiguration::defaultConfiguration();
+        serverConfiguration.setLocalCertificate(
+            QSslCertificate(readAll(path("server.pem")), QSsl::Pem));
+        serverConfiguration.setPrivateKey(
+            QSslKey(readAll(path("server.key")), QSsl::Ec, QSsl::Pem));
+    }
+
+    // A client configuration that trusts this authority alone.
+    QSslConfiguration trustingClient() const {
+        QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+        config.setCaCertificates({certificate});
+        return config;
+    }
+
+    QSslCertificate certificate;
+    QSslConfiguration serverConfiguration;
+
+private:
+    QTemporaryDir dir_;
+};
+
+// HttpPeer over TLS, with a certificate from `authority`.
+class HttpsPeer : public HttpPeer {
+public:
+    explicit HttpsPeer(const TestCertificateAuthority& authority)
+        : HttpPeer(tlsServer(authority), QStringLiteral("https")) {}
+
+private:
+    static std::unique_ptr<QTcpServer> tlsServer(const TestCertificateAuthority& authority) {
+        auto server = std::make_unique<QSslServer>();
+        server->setSslConfiguration(authority.serverConfiguration);
+        return server;
+    }
 };
 
 } // namespace loopback

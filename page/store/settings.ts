@@ -12,9 +12,18 @@ export interface QuietHours {
   end: string;
 }
 
-export type ThemePreference = 'light' | 'dark' | 'system';
+export const themePreferences = ['light', 'dark', 'system'] as const;
+export type ThemePreference = (typeof themePreferences)[number];
 
-export type SettingsTab = 'connection' | 'alerts' | 'popup' | 'appearance' | 'data' | 'about';
+export const settingsTabs = [
+  'connection',
+  'alerts',
+  'popup',
+  'appearance',
+  'data',
+  'about',
+] as const;
+export type SettingsTab = (typeof settingsTabs)[number];
 
 /** The toast style keys the user changed, each a number or a boolean; a missing key is its default. */
 export type ToastStyleOverrides = Readonly<Record<string, number | boolean>>;

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "outcome.h"
+
+#include <QString>
+
+namespace framework::updater {
+
+// Starts `program` once the process `pid` has ended, from a detached helper that outlives it:
+// the new version must not start while this one still holds its single-instance lock.
+Outcome<Done> startAfterExit(const QString& program, qint64 pid);
+
+} // namespace framework::updater

@@ -1,0 +1,448 @@
+#include "loopback_peers.h"
+#include "minisign_tool.h"
+
+#include "services/updater/platform_choice.h"
+#include "services/updater/relauncher.h"
+#include "services/updater/updater.h"
+
+#include <QDirIterator>
+#include <QJsonDocument>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace framework::updater;
+using loopback::httpResponse;
+
+namespace {
+
+const QByteArray kOldImage = "old image";
+
+QByteArray appImageBytes(const QByteArray& payload) {
+    const QByteArray elf("\x7f"
+                         "ELF\x02\x01\x01\x00",
+                         8);
+    return elf + QByteArray("AI\x02", 3) + payload;
+}
+
+const QByteArray kDebian = "!<arch>\ndebian-binary   1700000000  0     0     100644  4         `\n"
+                           "2.0\ncontrol.tar.xz...";
+
+void writeFile(const QString& path, const QByteArray& bytes,
+               QFileDevice::Permissions mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+    file.setPermissions(mode);
+}
+
+constexpr auto kExecutable = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                             QFileDevice::ExeOwner | QFileDevice::ReadUser | QFileDevice::ExeUser |
+                             QFileDevice::ReadGroup | QFileDevice::ExeGroup |
+                             QFileDevice::ReadOther | QFileDevice::ExeOther;
+
+// Waits for the one answer of an updater call.
+template <typename T> class Answer {
+public:
+    std::function<void(Outcome<T>)> callback() {
+        return [this](Outcome<T> outcome) { outcome_.emplace(std::move(outcome)); };
+    }
+    const Outcome<T>& wait() {
+        EXPECT_TRUE(QTest::qWaitFor([this] { return outcome_.has_value(); }, 20000));
+        if (!outcome_)
+            outcome_.emplace(Outcome<T>::failure("no answer"));
+        return *outcome_;
+    }
+    bool answered() const { return outcome_.has_value(); }
+
+private:
+    std::optional<Outcome<T>> outcome_;
+};
+
+using CheckAnswer = Answer<std::optional<UpdateOffer>>;
+using InstallAnswer = Answer<Done>;
+
+class UpdaterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!authority.error.isEmpty())
+            GTEST_SKIP() << authority.error.toStdString();
+        if (!keys.error.isEmpty())
+            GTEST_SKIP() << keys.error.toStdString();
+        peer.emplace(authority);
+        appImage = dir.filePath("Apps/Ombrix.AppImage");
+        writeFile(appImage, kOldImage, kExecutable);
+        tempRoot = dir.filePath("tmp");
+        QDir().mkpath(tempRoot);
+    }
+
+    UpdaterOptions options() const {
+        UpdaterOptions options;
+        options.endpoints = {peer->origin() + "/latest.json"};
+        options.publicKey = keys.publicKeyBase64();
+        options.currentVersion = "0.3.22";
+        options.installation = {Installation::Kind::AppImage, appImage};
+        options.platformKeys = platformKeys(Installation::Kind::AppImage);
+        options.tls = authority.trustingClient();
+        options.tools.tempRoot = tempRoot;
+        return options;
+    }
+
+    // The manifest offers 0.3.23 at /package with `signature` (the Base64 of a signature file).
+    void serve(const QByteArray& package, const QString& signature,
+               const char* platform = "linux-x86_64") {
+        const QJsonObject manifest{
+            {"version", "0.3.23"},
+            {"notes", "Better"},
+            {"platforms", QJsonObject{{platform, QJsonObject{{"url", peer->origin() + "/package"},
+                                                             {"signature", signature}}}}}};
+        peer->answers["/latest.json"] =
+            httpResponse(200, "OK", QJsonDocument(manifest).toJson(QJsonDocument::Compact));
+        peer->answers["/package"] = httpResponse(200, "OK", package);
+    }
+    void serveSigned(const QByteArray& package) {
+        serve(package, QString::fromLatin1(keys.sign(package).toBase64()));
+    }
+
+    static Outcome<std::optional<UpdateOffer>> check(Updater& updater) {
+        CheckAnswer answer;
+        updater.check(answer.callback());
+        return answer.wait();
+    }
+
+    // Checks, then installs what the check offered.
+    static Outcome<Done> checkAndInstall(Updater& updater) {
+        const auto offer = check(updater);
+        if (!offer.ok() || !offer.value())
+            return Outcome<Done>::failure("no offer: " + offer.error());
+        InstallAnswer answer;
+        updater.install(offer.value()->rid, answer.callback());
+        return answer.wait();
+    }
+
+    QStringList files() const {
+        QStringList found;
+        QDirIterator it(dir.path(), QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            found.append(QDir(dir.path()).relativeFilePath(it.next()));
+        found.sort();
+        return found;
+    }
+
+    static QByteArray contents(const QString& path) { return loopback::readAll(path); }
+
+    loopback::TestCertificateAuthority authority;
+    minisigntool::KeyPair keys;
+    std::optional<loopback::HttpsPeer> peer;
+    QTemporaryDir dir;
+    QString appImage;
+    QString tempRoot;
+    const QStringList untouched{"Apps", "Apps/Ombrix.AppImage", "tmp"};
+};
+
+} // namespace
+
+TEST_F(UpdaterTest, OffersANewerReleaseFromAServerItsAuthorityVouchesFor) {
+    serveSigned(appImageBytes("new"));
+    Updater updater(options());
+    const auto offer = check(updater);
+    ASSERT_TRUE(offer.ok()) << offer.error().toStdString();
+    ASSERT_TRUE(offer.value());
+    EXPECT_EQ(offer.value()->release.version, "0.3.23");
+    EXPECT_EQ(offer.value()->release.notes, QString("Better"));
+    EXPECT_EQ(offer.value()->release.url, QUrl(peer->origin() + "/package"));
+
+    peer->answers["/latest.json"] = httpResponse(200, "OK", R"({"version": "0.3.22"})");
+    const auto upToDate = check(updater);
+    ASSERT_TRUE(upToDate.ok()) << upToDate.error().toStdString();
+    EXPECT_FALSE(upToDate.value());
+}
+
+TEST_F(UpdaterTest, WithoutTheTestAuthorityTheCheckFails) {
+    serveSigned(appImageBytes("new"));
+    UpdaterOptions systemTrust = options();
+    systemTrust.tls = QSslConfiguration::defaultConfiguration();
+    Updater updater(systemTrust);
+    const auto offer = check(updater);
+    ASSERT_FALSE(offer.ok());
+    EXPECT_TRUE(offer.error().startsWith("error sending request: SSL handshake failed"))
+        << offer.error().toStdString();
+    EXPECT_TRUE(peer->heads.isEmpty());
+}
+
+TEST_F(UpdaterTest, AnEndpointThatIsNotHttpsSendsNoRequest) {
+    loopback::HttpPeer plain;
+    plain.answers["/latest.json"] = httpResponse(200, "OK", R"({"version": "9.0.0"})");
+    serveSigned(appImageBytes("new"));
+    for (const QStringList& endpoints :
+         {QStringList{plain.origin() + "/latest.json"},
+          QStringList{peer->origin() + "/latest.json", plain.origin() + "/latest.json"},
+          QStringList{"ftp://127.0.0.1/latest.json"}}) {
+        UpdaterOptions insecure = options();
+        insecure.endpoints = endpoints;
+        Updater updater(insecure);
+        const auto offer = check(updater);
+        ASSERT_FALSE(offer.ok());
+        EXPECT_EQ(offer.error(),
+                  "The configured updater endpoint must use a secure protocol like `https`.");
+    }
+    EXPECT_TRUE(plain.heads.isEmpty());
+    EXPECT_TRUE(peer->heads.isEmpty());
+}
+
+TEST_F(UpdaterTest, EndpointsWithoutAManifestGiveTheNoReleaseText) {
+    for (const QByteArray& answer :
+         {httpResponse(404, "Not Found", "{}"), httpResponse(500, "Internal Server Error", "{}"),
+          httpResponse(200, "OK", "<html>moved</html>"), httpResponse(200, "OK", "[]")}) {
+        peer->answers["/latest.json"] = answer;
+        Updater updater(options());
+        const auto offer = check(updater);
+        ASSERT_FALSE(offer.ok()) << answer.toStdString();
+        EXPECT_EQ(offer.error(), "Could not fetch a valid release JSON from the remote");
+    }
+    // The next endpoint is asked when one gives no manifest.
+    serveSigned(appImageBytes("new"));
+    peer->answers["/gone.json"] = httpResponse(404, "Not Found", "");
+    UpdaterOptions two = options();
+    two.endpoints.prepend(peer->origin() + "/gone.json");
+    Updater updater(two);
+    const auto offer = check(updater);
+    ASSERT_TRUE(offer.ok()) << offer.error().toStdString();
+    EXPECT_TRUE(offer.value());
+}
+
+TEST_F(UpdaterTest, ARedirectToPlainHttpIsNotFollowed) {
+    loopback::HttpPeer plain;
+    plain.answers["/latest.json"] = httpResponse(200, "OK", R"({"version": "9.0.0"})");
+    peer->answers["/latest.json"] = httpResponse(
+        302, "Found", "", "Location: " + plain.origin().toLatin1() + "/latest.json\r\n");
+    Updater updater(options());
+    const auto offer = check(updater);
+    ASSERT_FALSE(offer.ok());
+    EXPECT_TRUE(offer.error().startsWith("error sending request:")) << offer.error().toStdString();
+    EXPECT_TRUE(plain.heads.isEmpty());
+}
+
+TEST_F(UpdaterTest, AManifestOverTheCapOrTooSlowFails) {
+    const QByteArray big = R"({"version": "0.3.23", "notes": ")" + QByteArray(200, 'n') + "\"}";
+    const QByteArray chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" +
+                               QByteArray::number(big.size(), 16) + "\r\n" + big + "\r\n0\r\n\r\n";
+    UpdaterOptions capped = options();
+    capped.manifestLimits = {64, std::chrono::seconds(10), std::chrono::seconds(10)};
+    for (const QByteArray& answer : {httpResponse(200, "OK", big), chunked}) {
+        peer->answers["/latest.json"] = answer;
+        Updater updater(capped);
+        const auto offer = check(updater);
+        ASSERT_FALSE(offer.ok());
+        EXPECT_EQ(offer.error(), "the answer is larger than 64 bytes");
+    }
+
+    peer->answers.remove("/latest.json"); // stalls
+    UpdaterOptions impatient = options();
+    impatient.manifestLimits = {1 << 20, std::chrono::milliseconds(300), std::chrono::seconds(10)};
+    Updater updater(impatient);
+    const auto offer = check(updater);
+    ASSERT_FALSE(offer.ok());
+    EXPECT_EQ(offer.error(), "no data for 0.3 s");
+}
+
+TEST_F(UpdaterTest, ReplacesTheAppImageWithExactlyTheVerifiedBytes) {
+    const QByteArray package = appImageBytes(QByteArray(300000, 'n'));
+    serveSigned(package);
+    Updater updater(options());
+    EXPECT_FALSE(updater.updateInstalled());
+    const auto installed = checkAndInstall(updater);
+    ASSERT_TRUE(installed.ok()) << installed.error().toStdString();
+    EXPECT_EQ(contents(appImage), package);
+    struct stat mode {};
+    ASSERT_EQ(::stat(QFile::encodeName(appImage).constData(), &mode), 0);
+    EXPECT_EQ(mode.st_mode & 07777, 0755u);
+    EXPECT_EQ(files(), untouched);
+    EXPECT_TRUE(updater.updateInstalled());
+
+    const auto offer = check(updater);
+    ASSERT_TRUE(offer.ok() && offer.value());
+    InstallAnswer again;
+    updater.install(offer.value()->rid, again.callback());
+    EXPECT_EQ(again.wait().error(),
+              "An update is already installed; it starts when this program ends.");
+}
+
+TEST_F(UpdaterTest, AnUpdateThatFailsLeavesNoFile) {
+    const QByteArray package = appImageBytes(QByteArray(5000, 'n'));
+    const QByteArray signature = keys.sign(package);
+    QList<QByteArray> lines = signature.split('\n');
+    const auto withLine = [&lines](int index, const QByteArray& line) {
+        QList<QByteArray> changed = lines;
+        changed[index] = line;
+        return QString::fromLatin1(changed.join('\n').toBase64());
+    };
+    QByteArray otherAlgorithm = QByteArray::fromBase64(lines[1]);
+    otherAlgorithm.replace(0, 2, "XX");
+    minisigntool::KeyPair otherKeys;
+    ASSERT_TRUE(otherKeys.error.isEmpty());
+    QByteArray tampered = package;
+    tampered[2000] = 'x';
+    const auto base64 = [](const QByteArray& bytes) {
+        return QString::fromLatin1(bytes.toBase64());
+    };
+    const QByteArray notAPackage = "#!/bin/sh\necho hello\n";
+
+    struct Row {
+        const char* name;
+        QByteArray served;
+        QString signature;
+        QString error;
+    };
+    const Row rows[] = {
+        {"a tampered byte", tampered, base64(signature), "The signature verification failed"},
+        {"a tampered trusted comment", package, withLine(2, "trusted comment: timestamp:9"),
+         "The trusted comment of the signature failed verification"},
+        {"another key", package, base64(otherKeys.sign(package)),
+         "The signature was created with a different key than the one provided"},
+        {"bad Base64", package, "@@not base64@@",
+         "The update signature cannot be decoded: it must be valid Base64 and hold the contents "
+         "of the release's minisign signature file"},
+        {"a short signature", package,
+         withLine(1, QByteArray::fromBase64(lines[1]).left(70).toBase64()),
+         "Invalid encoding in minisign data"},
+        {"an unknown algorithm", package, withLine(1, otherAlgorithm.toBase64()),
+         "Unexpected signature algorithm"},
+        {"a signed file that is no package", notAPackage, base64(keys.sign(notAPackage)),
+         "invalid updater binary format"},
+        {"a Debian package for an AppImage", kDebian, base64(keys.sign(kDebian)),
+         "The update is a Debian package, which cannot replace an AppImage."},
+    };
+    for (const Row& row : rows) {
+        serve(row.served, row.signature);
+        Updater updater(options());
+        const auto installed = checkAndInstall(updater);
+        ASSERT_FALSE(installed.ok()) << row.name;
+        EXPECT_EQ(installed.error(), row.error) << row.name;
+        EXPECT_EQ(contents(appImage), kOldImage) << row.name;
+        EXPECT_EQ(files(), untouched) << row.name;
+        EXPECT_FALSE(updater.updateInstalled()) << row.name;
+    }
+
+    serveSigned(package);
+    peer->answers["/package"] = httpResponse(404, "Not Found", "");
+    Updater missing(options());
+    EXPECT_EQ(checkAndInstall(missing).error(), "the update download answered HTTP 404");
+
+    peer->answers["/package"] = httpResponse(200, "OK", package);
+    UpdaterOptions capped = options();
+    capped.packageLimits = {1000, std::chrono::seconds(10), std::chrono::seconds(10)};
+    Updater tooBig(capped);
+    EXPECT_EQ(checkAndInstall(tooBig).error(), "the answer is larger than 1000 bytes");
+    EXPECT_EQ(contents(appImage), kOldImage);
+    EXPECT_EQ(files(), untouched);
+}
+
+TEST_F(UpdaterTest, ASecondInstallWhileOneRunsIsRefused) {
+    serveSigned(appImageBytes("new"));
+    peer->answers.remove("/package"); // the download stalls
+    Updater updater(options());
+    const auto offer = check(updater);
+    ASSERT_TRUE(offer.ok() && offer.value());
+    InstallAnswer first;
+    InstallAnswer second;
+    updater.install(offer.value()->rid, first.callback());
+    updater.install(offer.value()->rid, second.callback());
+    EXPECT_EQ(second.wait().error(), "An update is already being installed.");
+    EXPECT_FALSE(first.answered());
+}
+
+TEST_F(UpdaterTest, OnlyAnOfferedReleaseAndAnInstallationThatCanUpdateItselfInstall) {
+    serveSigned(appImageBytes("new"));
+    Updater updater(options());
+    InstallAnswer unknown;
+    updater.install(7, unknown.callback());
+    EXPECT_EQ(unknown.wait().error(), "update 7 is not on offer; check for updates again");
+
+    UpdaterOptions elsewhere = options();
+    elsewhere.installation = {Installation::Kind::Other, dir.filePath("build/ombrix")};
+    elsewhere.platformKeys = platformKeys(Installation::Kind::Other);
+    Updater other(elsewhere);
+    EXPECT_EQ(checkAndInstall(other).error(),
+              "This installation cannot update itself: it runs neither from an AppImage nor from "
+              "an installed Debian package.");
+    for (const QByteArray& head : peer->heads)
+        EXPECT_FALSE(head.startsWith("GET /package")) << "nothing was downloaded";
+}
+
+TEST_F(UpdaterTest, InstallsADebianPackageWithPkexecAndDpkgFromAPrivateFolder) {
+    // Stands in for pkexec: notes its arguments, keeps a copy of the package, exits as told.
+    const QString fake = dir.filePath("bin/pkexec");
+    writeFile(fake,
+              "#!/bin/sh\nhere=$(dirname \"$0\")\nprintf '%s\\n' \"$@\" > \"$here/args\"\n"
+              "cp \"$3\" \"$here/got.deb\"\nstat -c %a \"$(dirname \"$3\")\" > \"$here/mode\"\n"
+              "echo 'dpkg: error: broken package' >&2\nexit $(cat \"$here/exit-code\")\n",
+              kExecutable);
+    const QString dpkg = dir.filePath("bin/dpkg");
+    serve(kDebian, QString::fromLatin1(keys.sign(kDebian).toBase64()), "linux-x86_64-deb");
+
+    struct Row {
+        QByteArray exitCode;
+        QString error; // empty: installed
+    };
+    const Row rows[] = {
+        {"0", ""},
+        {"126", "The update was not installed: the authentication was dismissed."},
+        {"127", "The update was not installed: installing packages was not authorised."},
+        {"1", "dpkg could not install the update (exit code 1): dpkg: error: broken package"},
+    };
+    for (const Row& row : rows) {
+        writeFile(dir.filePath("bin/exit-code"), row.exitCode);
+        UpdaterOptions debian = options();
+        debian.installation = {Installation::Kind::Debian, dir.filePath("usr/bin/ombrix")};
+        debian.platformKeys = platformKeys(Installation::Kind::Debian);
+        debian.tools.pkexec = fake;
+        debian.tools.dpkg = dpkg;
+        Updater updater(debian);
+        const auto installed = checkAndInstall(updater);
+        EXPECT_EQ(installed.ok() ? QString() : installed.error(), row.error) << row.exitCode.data();
+        EXPECT_EQ(updater.updateInstalled(), row.error.isEmpty());
+
+        const QStringList args =
+            QString::fromUtf8(contents(dir.filePath("bin/args"))).split('\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(args.size(), 3);
+        EXPECT_EQ(args[0], dpkg);
+        EXPECT_EQ(args[1], "-i");
+        EXPECT_TRUE(args[2].startsWith(tempRoot + "/update-")) << args[2].toStdString();
+        EXPECT_EQ(contents(dir.filePath("bin/got.deb")), kDebian);
+        EXPECT_EQ(contents(dir.filePath("bin/mode")), "700\n");
+        EXPECT_TRUE(QDir(tempRoot).isEmpty()) << "the private folder goes with the install";
+    }
+
+    UpdaterOptions noPkexec = options();
+    noPkexec.installation = {Installation::Kind::Debian, dir.filePath("usr/bin/ombrix")};
+    noPkexec.platformKeys = platformKeys(Installation::Kind::Debian);
+    noPkexec.tools.pkexec = "no-such-pkexec-for-the-updater-test";
+    Updater updater(noPkexec);
+    EXPECT_EQ(checkAndInstall(updater).error(),
+              "cannot install a Debian package: no-such-pkexec-for-the-updater-test or dpkg is "
+              "missing");
+    EXPECT_TRUE(QDir(tempRoot).isEmpty());
+}
+
+TEST(UpdaterRelaunch, StartsTheNewVersionOnlyOnceThisProcessHasEnded) {
+    QTemporaryDir dir;
+    const QString marker = dir.filePath("started");
+    const QString program = dir.filePath("new version");
+    writeFile(program, "#!/bin/sh\ntouch \"$(dirname \"$0\")/started\"\n", kExecutable);
+    QProcess running; // stands in for this process
+    running.start("sleep", {"30"});
+    ASSERT_TRUE(running.waitForStarted());
+
+    const auto started = startAfterExit(program, running.processId());
+    ASSERT_TRUE(started.ok()) << started.error().toStdString();
+    QTest::qWait(500);
+    EXPECT_FALSE(QFile::exists(marker)) << "started while the old one still ran";
+    running.kill();
+    running.waitForFinished();
+    EXPECT_TRUE(QTest::qWaitFor([&marker] { return QFile::exists(marker); }, 10000));
+}

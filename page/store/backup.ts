@@ -1,0 +1,99 @@
+// The settings backup file: what an export writes and what an import accepts. A backup never
+// holds the client token or the retention policy.
+import { isRecord } from '../shared/isRecord';
+import { sanitizeSettings } from './sanitizeSettings';
+import type { Settings } from './settings';
+import { layerSettings } from './settingsLayers';
+
+export const backupFormat = 'Ombrix-settings-backup';
+export const maxBackupSize = 1_000_000;
+
+export interface SettingsBackup {
+  format: typeof backupFormat;
+  version: 1;
+  /** ISO 8601 UTC with milliseconds. */
+  exportedAt: string;
+  settings: Partial<Settings>;
+}
+
+export function buildSettingsBackup(settings: Settings, now: Date = new Date()): SettingsBackup {
+  const rest: Record<string, unknown> = { ...settings };
+  delete rest.clientToken;
+  return {
+    format: backupFormat,
+    version: 1,
+    exportedAt: now.toISOString(),
+    settings: sanitizeSettings(rest),
+  };
+}
+
+export function serializeSettingsBackup(settings: Settings, now: Date = new Date()): string {
+  return JSON.stringify(buildSettingsBackup(settings, now), null, 2) + '\n';
+}
+
+/** Reads a backup text, or throws an Error whose message says why it is none. */
+export function parseSettingsBackup(text: string, now: Date = new Date()): SettingsBackup {
+  const size = new TextEncoder().encode(text).length;
+  if (size > maxBackupSize)
+    throw new Error(`Backup file is too large (${size} bytes; max ${maxBackupSize}).`);
+  let value: unknown;
+  try {
+    value = JSON.parse(text);
+  } catch {
+    throw new Error('Backup file is not valid JSON.');
+  }
+  if (!isRecord(value)) throw new Error('Backup file is not a settings backup.');
+  if (value.format !== backupFormat)
+    throw new Error('Backup file is not a Ombrix settings backup.');
+  if (value.version !== 1) throw new Error('Backup version is not supported.');
+  if (!isRecord(value.settings)) throw new Error('Backup file does not contain settings.');
+  return {
+    format: backupFormat,
+    version: 1,
+    exportedAt: typeof value.exportedAt === 'string' ? value.exportedAt : now.toISOString(),
+    settings: sanitizeSettings(value.settings),
+  };
+}
+
+export interface ImportedSettings {
+  settings: Settings;
+  /**
+   * The backup's server when its origin differs from the current one. The stored token is then
+   * not carried over: it belongs to the current server, and a backup file may come from anyone.
+   */
+  newServer: string | null;
+}
+
+// Scheme, host and port; a text that reads as no URL stands for itself.
+function serverOrigin(url: string): string {
+  try {
+    return new URL(url.trim()).origin;
+  } catch {
+    return url.trim();
+  }
+}
+
+/** Defaults, then the current settings, then the backup; the token and retention stay. */
+export function mergeImportedSettings(current: Settings, backup: SettingsBackup): ImportedSettings {
+  const merged = layerSettings(current, backup.settings);
+  const sameServer = serverOrigin(merged.gotifyUrl) === serverOrigin(current.gotifyUrl);
+  return {
+    settings: { ...merged, clientToken: sameServer ? current.clientToken : '' },
+    newServer: sameServer ? null : merged.gotifyUrl.trim(),
+  };
+}
+
+function digits(value: number, width: number): string {
+  return String(value).padStart(width, '0');
+}
+
+/** "ombrix-settings-backup-YYYY-MM-DD-HHMM.json" in local time. */
+export function settingsBackupFileName(now: Date = new Date()): string {
+  const date = [
+    digits(now.getFullYear(), 4),
+    digits(now.getMonth() + 1, 2),
+    digits(now.getDate(), 2),
+  ].join('-');
+  const time = digits(now.getHours(), 2) + digits(now.getMinutes(), 2);
+  return `ombrix-settings-backup-${date}-${time}.json`;
+}
