@@ -51,6 +51,8 @@ QList<WindowConfig> windows() {
     toast.decorations = false;
     toast.alwaysOnTop = true;
     toast.skipTaskbar = true;
+    // Cards with rounded corners over the desktop, where a compositor can show them so.
+    toast.transparent = true;
     return {main, toast};
 }
 
@@ -69,6 +71,7 @@ QList<Capability> capabilities() {
                          grant("core:window:allow-set-size"),
                          grant("core:window:allow-set-position"),
                          grant("core:window:allow-set-always-on-top"),
+                         grant("core:window:allow-set-geometry"),
                          grant("store:allow-read"),
                      }};
     // The main window talks to the server, keeps the data and holds the client token.
@@ -91,6 +94,7 @@ QList<Capability> capabilities() {
                   {QStringLiteral("ws://*:*/**"), QStringLiteral("wss://*:*/**")}),
             grant("window-state:default"),
             grant("credentials:default"),
+            grant("updater:default"),
         }};
     return {pages, mainOnly};
 }
@@ -105,6 +109,10 @@ framework::AppContext generated_context(framework::AssetTable assets) {
     ctx.config.scheme = QString::fromLatin1(manifest::kScheme);
     ctx.config.windows = manifest::windows();
     ctx.config.contentSecurityPolicy = manifest::contentSecurityPolicy();
+    // The main window is usually hidden in the tray when a message comes: its stream, timers and
+    // tone run then as when it is shown. The detail pane copies a body.
+    ctx.config.pages = {
+        .playbackWithoutGesture = true, .clipboardWrite = true, .fullSpeedWhileHidden = true};
     ctx.config.plugins = {
         {"updater", QJsonObject{{"endpoints", QJsonArray{QStringLiteral(OMBRIX_UPDATE_ENDPOINT)}},
                                 {"pubkey", QStringLiteral(OMBRIX_UPDATE_PUBKEY)}}}};

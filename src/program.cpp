@@ -12,6 +12,7 @@
 #include "services/single_instance/single_instance_service.h"
 #include "services/sql/sql_service.h"
 #include "services/store/store_service.h"
+#include "services/updater/updater_service.h"
 #include "services/websocket/websocket_service.h"
 #include "services/window_state/window_state_service.h"
 
@@ -24,6 +25,7 @@ framework::Builder program_builder() {
     builder.plugin(std::make_unique<framework::OpenerService>());
     builder.plugin(std::make_unique<framework::SqlService>());
     builder.plugin(std::make_unique<framework::StoreService>());
+    builder.plugin(std::make_unique<framework::UpdaterService>());
     builder.plugin(std::make_unique<framework::CredentialService>());
     builder.plugin(std::make_unique<framework::WebSocketService>());
     builder.plugin(std::make_unique<framework::WindowStateService>());

@@ -14,6 +14,7 @@
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
 
 // The page runtime lives in this static library's resources; make sure they are linked in.
 static void initFrameworkResources() {
@@ -134,8 +135,29 @@ QString Application::injectedScript(const QString& label) const {
     return source;
 }
 
+namespace {
+// The engine reads its switches once, when the first profile is made.
+void addEngineSwitches(const QStringList& switches) {
+    QStringList all = QString::fromLocal8Bit(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"))
+                          .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QString& s : switches)
+        if (!all.contains(s))
+            all << s;
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", all.join(QLatin1Char(' ')).toLocal8Bit());
+}
+} // namespace
+
 void Application::createWindows() {
+    if (context_.config.pages.fullSpeedWhileHidden)
+        addEngineSwitches({QStringLiteral("--disable-background-timer-throttling"),
+                           QStringLiteral("--disable-renderer-backgrounding"),
+                           QStringLiteral("--disable-backgrounding-occluded-windows")});
     profile_ = new QWebEngineProfile(this); // off the record: the page keeps its data in files
+    QWebEngineSettings* settings = profile_->settings();
+    settings->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture,
+                           !context_.config.pages.playbackWithoutGesture);
+    settings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard,
+                           context_.config.pages.clipboardWrite);
     auto* scheme =
         new AssetSchemeHandler(context_.assets, context_.config.contentSecurityPolicy, profile_);
     profile_->installUrlSchemeHandler(context_.config.scheme.toUtf8(), scheme);

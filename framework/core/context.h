@@ -10,6 +10,13 @@
 
 namespace framework {
 
+// What the pages may do that a browser would only allow after a user gesture, or not at all.
+struct PagePolicy {
+    bool playbackWithoutGesture = false; // audio (a notification tone) without a click first
+    bool clipboardWrite = false;         // navigator.clipboard.writeText
+    bool fullSpeedWhileHidden = false;   // timers of a hidden or covered window keep their pace
+};
+
 struct AppConfig {
     QString productName;
     QString version;
@@ -17,6 +24,7 @@ struct AppConfig {
     QString scheme; // custom URL scheme under which the page is served
     QList<WindowConfig> windows;
     QString contentSecurityPolicy;
+    PagePolicy pages;
     QJsonObject plugins; // per-service settings, keyed by service name
 };
 

@@ -12,6 +12,7 @@ template <class T> class Result {
 public:
     Result(T value)
         : value_(std::move(value)) {}
+    static Result success(T value) { return Result(std::move(value)); }
     static Result failure(QString error) {
         Result out;
         out.error_ = std::move(error);
@@ -24,6 +25,7 @@ public:
     const T& value() const { return *value_; }
     const T& operator*() const { return *value_; }
     const T* operator->() const { return &*value_; }
+    T takeValue() { return std::move(*value_); }
     const QString& error() const { return error_; }
 
 private:

@@ -1,9 +1,10 @@
 #include "web_window.h"
 
+#include "app_page.h"
 #include "application.h"
 #include "application_access.h"
 #include "bridge.h"
-#include "taskbar_hint.h"
+#include "desktop_hints.h"
 
 #include <QCloseEvent>
 #include <QDebug>
@@ -20,32 +21,6 @@
 namespace framework {
 
 namespace {
-
-// Keeps the main frame on the application's own pages: an address of another origin, an
-// about: document, or an address of the origin that serves no asset would take the window off
-// the application. A refused navigation still reports a load that starts and fails while the
-// running document stays, so only an accepted one means a new document.
-class AppPage : public QWebEnginePage {
-public:
-    AppPage(WebWindow& window, QWebEngineProfile* profile, std::function<void()> newDocument)
-        : QWebEnginePage(profile, &window)
-        , window_(window)
-        , newDocument_(std::move(newDocument)) {}
-
-protected:
-    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override {
-        if (!isMainFrame)
-            return true;
-        if (!applicationOf(window_).isAppPage(url))
-            return false;
-        newDocument_();
-        return true;
-    }
-
-private:
-    WebWindow& window_;
-    std::function<void()> newDocument_;
-};
 
 // A renderer that keeps crashing at once is left alone after this many reloads in a minute.
 constexpr int kMaxCrashReloads = 3;
@@ -112,6 +87,11 @@ void WebWindow::applyConfig() {
         flags |= Qt::WindowDoesNotAcceptFocus;
     setWindowFlags(flags);
     setAttribute(Qt::WA_ShowWithoutActivating, !config_.focus);
+    translucent_ = config_.transparent && compositorRunning();
+    if (translucent_) {
+        setAttribute(Qt::WA_TranslucentBackground);
+        page()->setBackgroundColor(Qt::transparent);
+    }
     resize(config_.width, config_.height);
     if (config_.minWidth || config_.minHeight)
         setMinimumSize(config_.minWidth.value_or(0), config_.minHeight.value_or(0));

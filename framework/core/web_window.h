@@ -31,6 +31,10 @@ public:
     // The window's own page from the manifest.
     void loadStartPage();
 
+    // Whether the window sees through where its page draws nothing: asked for, and a compositor
+    // runs (without one the window stays opaque).
+    bool translucent() const { return translucent_; }
+
     // Focus as the page is told it (see updateFocus); QWidget::hasFocus means keyboard focus.
     bool pageFocused() const { return reportedFocus_; }
     void setAlwaysOnTop(bool on);
@@ -63,7 +67,8 @@ private:
     QWebChannel* channel_;
     quint64 pageId_ = 1;
     bool reportedFocus_ = false;
-    bool showedAppPage_ = false;          // the window has shown one of the application's pages
+    bool showedAppPage_ = false; // the window has shown one of the application's pages
+    bool translucent_ = false;
     QList<QDeadlineTimer> recentReloads_; // after a renderer crash, each expiring a minute later
 };
 

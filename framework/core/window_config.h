@@ -21,6 +21,7 @@ struct WindowConfig {
     bool decorations = true;
     bool alwaysOnTop = false;
     bool skipTaskbar = false;
+    bool transparent = false; // see-through where the page draws nothing, where a compositor runs
 };
 
 } // namespace framework

@@ -9,8 +9,6 @@
 #include <QJsonArray>
 #include <QScreen>
 
-#include <cmath>
-
 namespace framework {
 
 namespace {
@@ -22,8 +20,9 @@ QJsonObject size(int w, int h) {
 QJsonObject point(int x, int y) {
     return {{"x", x}, {"y", y}};
 }
-int physical(double logical, double ratio) {
-    return int(std::lround(logical * ratio));
+// A window rectangle in the desktop's physical pixels, on the screen the window is on.
+QRect physicalOf(const WebWindow& w, const QRect& logical) {
+    return screens::physicalFromLogical(logical, screens::scaleOf(w.screen()));
 }
 
 QString permissionIdOf(const char* operation) {
@@ -129,7 +128,6 @@ void WindowService::answerTheme(const Reply& reply) const {
 QList<Command> WindowService::commands() {
     using W = const WebWindow&;
     using A = const ArgReader&;
-    const auto ratio = [](W w) { return w.devicePixelRatioF(); };
     QList<Command> rows{
         getter("is_focused", [](W w, A) { return w.pageFocused(); }),
         getter("is_visible", [](W w, A) { return w.isVisible(); }),
@@ -140,26 +138,27 @@ QList<Command> WindowService::commands() {
         getter("is_always_on_top",
                [](W w, A) { return w.windowFlags().testFlag(Qt::WindowStaysOnTopHint); }),
         getter("title", [](W w, A) { return w.windowTitle(); }),
-        getter("scale_factor", [ratio](W w, A) { return ratio(w); }),
+        getter("is_composited", [](W w, A) { return w.translucent(); }),
+        getter("scale_factor", [](W w, A) { return w.devicePixelRatioF(); }),
         getter("inner_size",
-               [ratio](W w, A) {
-                   const QRect g = w.geometry();
-                   return size(physical(g.width(), ratio(w)), physical(g.height(), ratio(w)));
+               [](W w, A) {
+                   const QRect g = physicalOf(w, w.geometry());
+                   return size(g.width(), g.height());
                }),
         getter("outer_size",
-               [ratio](W w, A) {
-                   const QRect g = w.frameGeometry();
-                   return size(physical(g.width(), ratio(w)), physical(g.height(), ratio(w)));
+               [](W w, A) {
+                   const QRect g = physicalOf(w, w.frameGeometry());
+                   return size(g.width(), g.height());
                }),
         getter("inner_position",
-               [ratio](W w, A) {
-                   const QRect g = w.geometry();
-                   return point(physical(g.x(), ratio(w)), physical(g.y(), ratio(w)));
+               [](W w, A) {
+                   const QRect g = physicalOf(w, w.geometry());
+                   return point(g.x(), g.y());
                }),
         getter("outer_position",
-               [ratio](W w, A) {
-                   const QRect g = w.frameGeometry();
-                   return point(physical(g.x(), ratio(w)), physical(g.y(), ratio(w)));
+               [](W w, A) {
+                   const QRect g = physicalOf(w, w.frameGeometry());
+                   return point(g.x(), g.y());
                }),
         getter("current_monitor",
                [](W w, A) {
@@ -184,11 +183,9 @@ QList<Command> WindowService::commands() {
                    const auto y = args.i32(QStringLiteral("y"));
                    if (!x || !y)
                        return QJsonValue();
-                   for (const QScreen* s : QGuiApplication::screens()) {
-                       const double r = s->devicePixelRatio();
-                       if (s->geometry().contains(QPoint(int(*x / r), int(*y / r))))
+                   for (const QScreen* s : QGuiApplication::screens())
+                       if (screens::physicalGeometry(s).contains(QPoint(*x, *y)))
                            return QJsonValue(monitorInfo(s));
-                   }
                    return QJsonValue();
                }),
     };
@@ -225,6 +222,23 @@ QList<Command> WindowService::commands() {
         const auto y = args.i32(QStringLiteral("y"));
         if (x && y)
             w.move(*x, *y);
+        return QString();
+    });
+    // Size and place in one step, in the desktop's physical pixels: a pop-up lands exactly on
+    // the work area of a scaled monitor, and does not flicker between two calls.
+    rows << operation("set_geometry", [](M w, A args) {
+        const auto x = args.i32(QStringLiteral("x"));
+        const auto y = args.i32(QStringLiteral("y"));
+        const auto width = args.i32(QStringLiteral("width"));
+        const auto height = args.i32(QStringLiteral("height"));
+        if (!x || !y || !width || !height)
+            return QString();
+        if (*width <= 0 || *height <= 0)
+            return QStringLiteral("window size must be positive");
+        const QRect logical = screens::logicalWindowRect(QRect(*x, *y, *width, *height));
+        if (!w.config().resizable)
+            w.setFixedSize(logical.size());
+        w.setGeometry(logical);
         return QString();
     });
     rows << operation("set_always_on_top", [](M w, A args) {

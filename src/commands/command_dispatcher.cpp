@@ -1,6 +1,8 @@
 #include "command_dispatcher.h"
 
 #include "app_commands.h"
+#include "image_commands.h"
+#include "monitor_commands.h"
 #include "notification_commands.h"
 #include "toast_commands.h"
 
@@ -21,6 +23,32 @@ framework::Command own(framework::Application& app, const char* name, Body body)
         }};
 }
 
+using ImageCommand = void (*)(framework::Application&, const QString&,
+                              const std::optional<QString>&, const framework::Reply&);
+
+// The image cache answers later, from its worker.
+template <ImageCommand command>
+void fromImageCache(framework::Application& app, const framework::ArgReader& args,
+                    const framework::Reply& reply) {
+    const auto url = args.text(QStringLiteral("url"));
+    const auto trustedHost = args.nullableText(QStringLiteral("trustedHost"));
+    if (!args.refused(reply))
+        command(app, *url, *trustedHost, reply);
+}
+
+void listMonitors(framework::Application& app, const framework::ArgReader&,
+                  const framework::Reply& reply) {
+    list_monitors(app, reply);
+}
+
+void monitorWorkArea(framework::Application&, const framework::ArgReader& args,
+                     const framework::Reply& reply) {
+    const auto x = args.i32(QStringLiteral("anchorX"));
+    const auto y = args.i32(QStringLiteral("anchorY"));
+    if (!args.refused(reply))
+        get_monitor_work_area(*x, *y, reply);
+}
+
 } // namespace
 
 QList<framework::Command> command_dispatcher(framework::Application& app) {
@@ -30,5 +58,9 @@ QList<framework::Command> command_dispatcher(framework::Application& app) {
         own(app, "dismiss_toast", dismiss_toast),
         own(app, "open_main_with_message", open_main_with_message),
         own(app, "send_priority_notification", send_priority_notification),
+        own(app, "list_monitors", listMonitors),
+        own(app, "get_monitor_work_area", monitorWorkArea),
+        own(app, "get_cached_icon", fromImageCache<get_cached_icon>),
+        own(app, "get_cached_media", fromImageCache<get_cached_media>),
     };
 }

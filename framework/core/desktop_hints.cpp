@@ -1,4 +1,4 @@
-#include "taskbar_hint.h"
+#include "desktop_hints.h"
 
 #include <QGuiApplication>
 #include <QWidget>
@@ -20,13 +20,34 @@ xcb_atom_t atom(xcb_connection_t* c, const char* name) {
     std::free(reply);
     return out;
 }
+
+xcb_connection_t* x11Connection() {
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
 } // namespace
 
+bool compositorRunning() {
+    if (QGuiApplication::platformName() == QLatin1String("wayland"))
+        return true; // a Wayland display server composites by design
+    xcb_connection_t* c = x11Connection();
+    if (!c)
+        return false;
+    // A compositing manager owns the selection _NET_WM_CM_S<screen>.
+    const xcb_atom_t selection = atom(c, "_NET_WM_CM_S0");
+    if (selection == XCB_ATOM_NONE)
+        return false;
+    xcb_get_selection_owner_reply_t* reply =
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr);
+    const bool owned = reply && reply->owner != XCB_WINDOW_NONE;
+    std::free(reply);
+    return owned;
+}
+
 void markSkipTaskbar(QWidget* window) {
-    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection())
+    xcb_connection_t* c = x11Connection();
+    if (!c)
         return;
-    xcb_connection_t* c = x11->connection();
     const auto id = xcb_window_t(window->winId());
     const xcb_atom_t state = atom(c, "_NET_WM_STATE");
     const xcb_atom_t wanted[] = {atom(c, "_NET_WM_STATE_SKIP_TASKBAR"),
