@@ -48,7 +48,7 @@ export function SettingsPanel(props: SettingsPanelProps) {
     ));
 
   return (
-    <div className="mx-auto flex w-full max-w-4xl flex-col gap-4 p-4 sm:flex-row">
+    <div className="mx-auto flex w-full max-w-4xl flex-col gap-4 sm:flex-row">
       <div
         role="tablist"
         aria-label="Settings sections"
