@@ -6,7 +6,7 @@ export const narrowNumberClasses =
 
 /** The "Default: …" link-like button beside a field. */
 export const resetButtonClasses = joinClasses(
-  'rounded px-1.5 py-0.5 text-xs text-om-text-muted hover:bg-om-surface-muted hover:text-om-text',
+  'shrink-0 whitespace-nowrap rounded px-1.5 py-0.5 text-xs text-om-text-muted hover:bg-om-surface-muted hover:text-om-text',
   focusRing,
 );
 
