@@ -3,7 +3,9 @@
 //
 //   const gotify = await startFakeGotify();
 //   gotify.pushMessage({ title: 'Hi', message: 'there', priority: 5 });
+//   await gotify.post({ title: 'Hi', message: 'over HTTP, with an application token' });
 //   gotify.setAuthFailure(401); gotify.closeStreamsWith(1008); gotify.stall(true);
+//   await gotify.goDown(); await gotify.comeUp();
 //   await gotify.stop();
 import { createServer } from 'node:http';
 import { WebSocketServer } from 'ws';
@@ -70,19 +72,103 @@ function defaultApplications() {
   ];
 }
 
+/** A wall-clock time in milliseconds with the fraction, comparable across processes. */
+export const preciseNow = () => performance.timeOrigin + performance.now();
+
+/** A whole number query parameter within bounds, its default when absent, else null. */
+function intParam(params, name, fallback, min, max) {
+  const text = params.get(name);
+  if (text === null) return fallback;
+  if (!/^\d+$/.test(text)) return null;
+  const value = Number(text);
+  return value >= min && value <= max ? value : null;
+}
+
+function readBody(req) {
+  return new Promise((resolve, reject) => {
+    const chunks = [];
+    req.on('data', (chunk) => chunks.push(chunk));
+    req.on('end', () => resolve(Buffer.concat(chunks).toString('utf8')));
+    req.on('error', reject);
+  });
+}
+
 export async function startFakeGotify({ port = 0, token = 'CfakeClientTok1' } = {}) {
   const messages = []; // newest first, as the server lists them
   const applications = defaultApplications();
   const requests = []; // { method, url, headers } of every request and upgrade
+  const pushedAt = new Map(); // message id -> when its frame went to the streams
   const streams = new Set();
   const held = []; // work waiting while stalled
   let nextId = 1;
   let authFailure = null;
   let stalled = false;
+  let streamsOpened = 0;
 
   const keyOf = (req) =>
     req.headers['x-gotify-key'] ?? new URL(req.url, 'http://fake').searchParams.get('token');
   const refusal = (req) => authFailure ?? (keyOf(req) === token ? null : 401);
+  const applicationOf = (req) => applications.find((app) => app.token === keyOf(req));
+
+  /** Stores a message (filling in id, app and date) and sends it to every stream. */
+  function pushMessage(fields = {}) {
+    const message = {
+      id: nextId++,
+      appid: applications[0]?.id ?? 1,
+      title: '',
+      message: '',
+      priority: 0,
+      date: new Date().toISOString(),
+      ...fields,
+    };
+    if (message.id >= nextId) nextId = message.id + 1;
+    messages.unshift(message);
+    const frame = JSON.stringify(message);
+    pushedAt.set(message.id, preciseNow());
+    everyStream((ws) => ws.send(frame));
+    return message;
+  }
+
+  // As the server pages: newest first, ids below `since` (0: from the newest), and `next` only
+  // while more remain.
+  function listPage(url) {
+    const limit = intParam(url.searchParams, 'limit', 100, 1, 200);
+    const since = intParam(url.searchParams, 'since', 0, 0, Number.MAX_SAFE_INTEGER);
+    if (limit === null || since === null) return null;
+    const below = messages.filter((m) => since === 0 || m.id < since);
+    const page = below.slice(0, limit);
+    const paging = { size: page.length, since: 0, limit };
+    if (below.length > limit) {
+      paging.since = page[page.length - 1].id;
+      const next = new URL(`http://${url.host}/message`);
+      next.searchParams.set('limit', String(limit));
+      next.searchParams.set('since', String(paging.since));
+      paging.next = next.href;
+    }
+    return { messages: page, paging };
+  }
+
+  // Only an application's token may send, as on the real server.
+  async function createMessage(req, res) {
+    const app = authFailure === null ? applicationOf(req) : undefined;
+    if (!app) return sendJson(res, authFailure ?? 401, errorBody(authFailure ?? 401));
+    let fields;
+    try {
+      fields = JSON.parse(await readBody(req));
+    } catch {
+      return sendJson(res, 400, errorBody(400));
+    }
+    if (typeof fields?.message !== 'string' || fields.message === '')
+      return sendJson(res, 400, errorBody(400));
+    const message = pushMessage({
+      appid: app.id,
+      title: typeof fields.title === 'string' ? fields.title : app.name,
+      message: fields.message,
+      priority: Number.isInteger(fields.priority) ? fields.priority : app.defaultPriority,
+      ...(fields.extras ? { extras: fields.extras } : {}),
+    });
+    return sendJson(res, 200, message);
+  }
 
   function handle(req, res) {
     const url = new URL(req.url, 'http://fake');
@@ -91,6 +177,7 @@ export async function startFakeGotify({ port = 0, token = 'CfakeClientTok1' } = 
       res.writeHead(200, { 'Content-Type': 'image/png', 'Content-Length': PIXEL.length });
       return res.end(PIXEL);
     }
+    if (req.method === 'POST' && path === '/message') return void createMessage(req, res);
     // The version is public on a real server; only a scripted failure refuses it.
     const status = path === '/version' ? authFailure : refusal(req);
     if (status) return sendJson(res, status, errorBody(status));
@@ -98,14 +185,9 @@ export async function startFakeGotify({ port = 0, token = 'CfakeClientTok1' } = 
       return sendJson(res, 200, { version: '2.5.0', commit: 'fake', buildDate: '2024-01-01' });
     if (req.method === 'GET' && path === '/application') return sendJson(res, 200, applications);
     if (req.method === 'GET' && path === '/message') {
-      const limit = Number(url.searchParams.get('limit') ?? 100);
-      if (!Number.isInteger(limit) || limit < 1 || limit > 200)
-        return sendJson(res, 400, errorBody(400));
-      const page = messages.slice(0, limit);
-      return sendJson(res, 200, {
-        messages: page,
-        paging: { size: page.length, since: 0, limit },
-      });
+      url.host = req.headers.host ?? url.host;
+      const page = listPage(url);
+      return page ? sendJson(res, 200, page) : sendJson(res, 400, errorBody(400));
     }
     const removal = /^\/message\/(\d+)$/.exec(path);
     if (req.method === 'DELETE' && removal) {
@@ -144,6 +226,7 @@ export async function startFakeGotify({ port = 0, token = 'CfakeClientTok1' } = 
     if (status) return refuse(status);
     sockets.handleUpgrade(req, socket, head, (ws) => {
       streams.add(ws);
+      streamsOpened += 1;
       if (stalled) ws._socket.pause();
       ws.on('close', () => streams.delete(ws));
     });
@@ -159,11 +242,23 @@ export async function startFakeGotify({ port = 0, token = 'CfakeClientTok1' } = 
   });
 
   await new Promise((resolve) => server.listen(port, '127.0.0.1', resolve));
-  const url = `http://127.0.0.1:${server.address().port}`;
+  const boundPort = server.address().port;
+  const url = `http://127.0.0.1:${boundPort}`;
+  let up = true;
 
-  const everyStream = (run) => {
+  function everyStream(run) {
     for (const ws of [...streams]) run(ws);
-  };
+  }
+
+  /** Every connection cut and the port closed: connects are refused as by a stopped server. */
+  async function goDown() {
+    if (!up) return;
+    up = false;
+    everyStream((ws) => ws.terminate());
+    for (const socket of upgrading) socket.destroy();
+    server.closeAllConnections();
+    await new Promise((resolve) => server.close(resolve));
+  }
 
   return {
     url,
@@ -172,23 +267,25 @@ export async function startFakeGotify({ port = 0, token = 'CfakeClientTok1' } = 
     applications,
     requests,
 
-    /** Stores a message (filling in id, app and date) and sends it to every stream. */
-    pushMessage(fields = {}) {
-      const message = {
-        id: nextId++,
-        appid: applications[0]?.id ?? 1,
-        title: '',
-        message: '',
-        priority: 0,
-        date: new Date().toISOString(),
-        ...fields,
-      };
-      if (message.id >= nextId) nextId = message.id + 1;
-      messages.unshift(message);
-      const frame = JSON.stringify(message);
-      everyStream((ws) => ws.send(frame));
-      return message;
+    pushMessage,
+
+    /** Sends a message as a program does: POST /message with an application's token. */
+    async post(fields, appToken = applications[0].token) {
+      const response = await fetch(`${url}/message`, {
+        method: 'POST',
+        headers: { 'Content-Type': 'application/json', 'X-Gotify-Key': appToken },
+        body: JSON.stringify(fields),
+      });
+      if (!response.ok) throw new Error(`POST /message answered ${response.status}`);
+      return response.json();
     },
+
+    /** When the frame of a message went to the streams (see `preciseNow`). */
+    pushedAt: (id) => pushedAt.get(id),
+
+    /** Streams open now, and opened since the start. */
+    openStreams: () => streams.size,
+    streamsOpened: () => streamsOpened,
 
     /** Sends this text frame as it is, e.g. malformed JSON. */
     sendRaw(text) {
@@ -216,11 +313,21 @@ export async function startFakeGotify({ port = 0, token = 'CfakeClientTok1' } = 
       if (!on) for (const run of held.splice(0)) run();
     },
 
-    async stop() {
-      everyStream((ws) => ws.terminate());
-      for (const socket of upgrading) socket.destroy();
-      server.closeAllConnections();
-      await new Promise((resolve) => server.close(resolve));
+    goDown,
+
+    /** Listens again on the same port, with the messages it held. */
+    async comeUp() {
+      if (up) return;
+      await new Promise((resolve, reject) => {
+        server.once('error', reject);
+        server.listen(boundPort, '127.0.0.1', () => {
+          server.off('error', reject);
+          resolve();
+        });
+      });
+      up = true;
     },
+
+    stop: goDown,
   };
 }
