@@ -148,6 +148,40 @@ describe('start-up and connect', () => {
     expect(rig.streams).toHaveLength(1);
   });
 
+  it('tries a server it could not reach again on the back-off until it answers, then stops', async () => {
+    const rig = await startRig({ before: (r) => (r.server.down = true) });
+    const pings = () => rig.server.requests.filter((r) => r === 'GET /version').length;
+    for (const [waitMs, expected] of [
+      [999, 1],
+      [1, 2],
+      [2_000, 3],
+      [4_000, 4],
+    ]) {
+      await vi.advanceTimersByTimeAsync(waitMs);
+      expect(pings()).toBe(expected);
+    }
+    expect(rig.state().connectionState).toBe('error');
+    rig.server.down = false;
+    await vi.advanceTimersByTimeAsync(8_000);
+    expect(rig.state().connectionState).toBe('connected');
+    expect(rig.streams).toHaveLength(1);
+    await vi.advanceTimersByTimeAsync(120_000);
+    expect(pings()).toBe(5);
+  });
+
+  it('leaves a connect the server refused, or one after the stop, to the user', async () => {
+    for (const status of [401, 500]) {
+      const rig = await startRig({ before: (r) => (r.server.refuseWith = status) });
+      await vi.advanceTimersByTimeAsync(60_000);
+      expect(rig.state().connectionState).toBe('error');
+      expect(rig.server.requests).toEqual(['GET /version']);
+    }
+    const stopped = await startRig({ before: (r) => (r.server.down = true) });
+    stopped.stop();
+    await vi.advanceTimersByTimeAsync(60_000);
+    expect(stopped.server.requests).toEqual(['GET /version']);
+  });
+
   it('lets the newest of two overlapping connects stand when the older ends last', async () => {
     const rig = await connectedRig({ before: (r) => void r.server.postMany(2) });
     const release = rig.server.hold('gotify.lan');

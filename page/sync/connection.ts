@@ -1,6 +1,7 @@
 // The connection to the one configured server: connect and first load, the live stream, the
 // catch-up after every stream gap, and the resyncs.
-import type { StreamState } from '../client/stream';
+import { GotifyError } from '../client/errors';
+import { streamBackoffMs, type StreamState } from '../client/stream';
 import type { Application, Message } from '../client/types';
 import { insertLiveMessage, mergeBackfill } from '../store/messageMerge';
 import { normalizeRetention } from '../store/retention';
@@ -152,7 +153,25 @@ export function createConnection<F>(
     work.stream = { handle, guard };
   }
 
+  function cancelConnectRetry() {
+    if (work.connectRetryTimer !== null) deps.timers.clearTimeout(work.connectRetryTimer);
+    work.connectRetryTimer = null;
+  }
+  ctx.onStop(cancelConnectRetry);
+
+  // A server that is down or not reachable yet is tried again on the stream's back-off, so the
+  // program goes live once it is up without the user pressing "Retry".
+  function retryConnectLater() {
+    const delay = streamBackoffMs[Math.min(work.connectRetries, streamBackoffMs.length - 1)];
+    work.connectRetries += 1;
+    work.connectRetryTimer = deps.timers.setTimeout(() => {
+      work.connectRetryTimer = null;
+      void connectServer(ctx.get().settings);
+    }, delay);
+  }
+
   async function connectServer(settings: Settings) {
+    cancelConnectRetry();
     const attempt = ++work.connectAttempt;
     const isCurrent = () => work.alive && attempt === work.connectAttempt;
     if (!isConfigured(settings)) {
@@ -199,11 +218,13 @@ export function createConnection<F>(
       setApplications(applications);
       ctx.set({ connectionState: 'connected', connectionDetail: null });
       if (work.windowFocused) markers.markLoadedRead(fetched);
+      work.connectRetries = 0;
       startLiveStream(settings);
     } catch (error) {
       if (!isCurrent()) return;
       closeLiveStream();
       ctx.set({ connectionState: 'error', connectionDetail: errorMessage(error) });
+      if (error instanceof GotifyError && error.kind === 'network-error') retryConnectLater();
     } finally {
       if (work.liveArrivals === arrivals) work.liveArrivals = null;
     }

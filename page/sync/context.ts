@@ -38,6 +38,9 @@ export interface WorkingValues {
   lastBackfillAt: number;
   /** Counts connects: an older one that finishes late changes nothing. */
   connectAttempt: number;
+  /** The next connect after one that could not reach the server, and how many failed so. */
+  connectRetryTimer: unknown;
+  connectRetries: number;
   /** Messages the stream inserted while a connect runs; the connect keeps them. */
   liveArrivals: Message[] | null;
   /** The server (address and token) of the latest connect; null when unconfigured. */
@@ -82,6 +85,8 @@ function createWorkingValues(): WorkingValues {
     backfillRunning: false,
     lastBackfillAt: 0,
     connectAttempt: 0,
+    connectRetryTimer: null,
+    connectRetries: 0,
     liveArrivals: null,
     serverKey: null,
     trustedHost: undefined,

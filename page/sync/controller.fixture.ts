@@ -122,6 +122,8 @@ export class FakeServer {
   /** "GET /path?query" and "DELETE /path" of every request. */
   readonly requests: string[] = [];
   down = false;
+  /** Every request is answered with this status (null: served). */
+  refuseWith: number | null = null;
   /** The server's own cap on a page, below the client's limit. */
   pageCap = Infinity;
   readonly deleteStatus = new Map<number, number>();
@@ -168,6 +170,7 @@ export class FakeServer {
     const held = this.held.get(host) ?? this.held.get('*');
     if (held) await held.opened;
     if (this.down) throw 'error sending request: Connection refused';
+    if (this.refuseWith !== null) return jsonAnswer(this.refuseWith, { error: 'refused' });
     if (pathname === '/version') return jsonAnswer(200, { version: '2.5.0' });
     if (pathname === '/application') return jsonAnswer(200, this.applications);
     if (pathname === '/message') {
