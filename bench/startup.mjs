@@ -1,33 +1,9 @@
 // Cold start: from process start to the main page's load event, and the memory of the whole
 // process tree (the host and its web engine processes) a few seconds after start.
-import { readFileSync, readdirSync } from 'node:fs';
 import { launchApp, sleep } from '../tests/e2e/harness.mjs';
+import { processTree, treeMemoryKiB } from './process-tree.mjs';
 
 const runs = Number(process.env.BENCH_RUNS ?? 5);
-
-function children(pid) {
-  const out = [];
-  for (const entry of readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
-      const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
-      if (ppid === pid) out.push(Number(entry));
-    } catch {
-      // The process ended while we looked.
-    }
-  }
-  return out.flatMap((c) => [c, ...children(c)]);
-}
-
-function memoryKiB(pid, field) {
-  try {
-    const text = readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
-    return Number(new RegExp(`^${field}:\\s+(\\d+)`, 'm').exec(text)?.[1] ?? 0);
-  } catch {
-    return 0;
-  }
-}
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const starts = [];
@@ -42,11 +18,10 @@ for (let i = 0; i < runs; i += 1) {
   });
   starts.push(loadedAt - spawnedAt);
   await sleep(3000);
-  const tree = [app.proc.pid, ...children(app.proc.pid)];
   memory.push({
-    processes: tree.length,
-    rss: tree.reduce((sum, pid) => sum + memoryKiB(pid, 'Rss'), 0),
-    pss: tree.reduce((sum, pid) => sum + memoryKiB(pid, 'Pss'), 0),
+    processes: processTree(app.proc.pid).length,
+    rss: treeMemoryKiB(app.proc.pid, 'Rss'),
+    pss: treeMemoryKiB(app.proc.pid, 'Pss'),
   });
   await app.close({ allowErrors: true });
 }

@@ -103,7 +103,7 @@ export async function startFakeGotify({ port = 0, token = 'CfakeClientTok1' } = 
   let nextId = 1;
   let authFailure = null;
   let stalled = false;
-  let streamsOpened = 0;
+  const streamOpenTimes = []; // when each stream was accepted (see `preciseNow`)
 
   const keyOf = (req) =>
     req.headers['x-gotify-key'] ?? new URL(req.url, 'http://fake').searchParams.get('token');
@@ -226,7 +226,7 @@ export async function startFakeGotify({ port = 0, token = 'CfakeClientTok1' } = 
     if (status) return refuse(status);
     sockets.handleUpgrade(req, socket, head, (ws) => {
       streams.add(ws);
-      streamsOpened += 1;
+      streamOpenTimes.push(preciseNow());
       if (stalled) ws._socket.pause();
       ws.on('close', () => streams.delete(ws));
     });
@@ -283,9 +283,10 @@ export async function startFakeGotify({ port = 0, token = 'CfakeClientTok1' } = 
     /** When the frame of a message went to the streams (see `preciseNow`). */
     pushedAt: (id) => pushedAt.get(id),
 
-    /** Streams open now, and opened since the start. */
+    /** Streams open now, and opened since the start with the time of each. */
     openStreams: () => streams.size,
-    streamsOpened: () => streamsOpened,
+    streamsOpened: () => streamOpenTimes.length,
+    streamOpenTimes,
 
     /** Sends this text frame as it is, e.g. malformed JSON. */
     sendRaw(text) {

@@ -105,6 +105,7 @@ function recordErrors(session, label, errors) {
 export async function launchApp({ dirs = makeDirs(), args = [], env = {}, keepDirs = false } = {}) {
   const port = await freePort();
   const stderr = [];
+  const spawnedAt = performance.timeOrigin + performance.now();
   const proc = spawn(binary, args, {
     env: programEnv(dirs, { QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${port}`, ...env }),
     stdio: ['ignore', 'ignore', 'pipe'],
@@ -143,6 +144,8 @@ export async function launchApp({ dirs = makeDirs(), args = [], env = {}, keepDi
 
   const app = {
     proc,
+    /** Wall-clock milliseconds, with the fraction, just before the process was started. */
+    spawnedAt,
     dirs,
     port,
     browser,
