@@ -414,20 +414,53 @@ describe('MessageFeed: filter bar', () => {
 
 describe('MessageFeed: scrolling and drawing', () => {
   const scrollTo = vi.fn();
+  let frames: Map<number, FrameRequestCallback>;
+  const drawFrame = () => {
+    const due = [...frames.values()];
+    frames.clear();
+    for (const run of due) run(0);
+  };
   beforeEach(() => {
     scrollTo.mockClear();
     HTMLElement.prototype.scrollTo = scrollTo;
+    frames = new Map();
+    let next = 1;
+    vi.spyOn(window, 'requestAnimationFrame').mockImplementation((run) => {
+      frames.set(next, run);
+      return next++;
+    });
+    vi.spyOn(window, 'cancelAnimationFrame').mockImplementation((id) => void frames.delete(id));
   });
+  afterEach(() => vi.restoreAllMocks());
 
-  it('returns the list to its top for a new first message, unless a filter is active', () => {
+  it('returns the list to its top at the next frame for a new first message, unless filtered', () => {
     const { update } = renderFeed();
     const withNew = [message(6, 1, 'New', local(15, 11, 30)), ...messages];
     update({ messages: withNew });
+    expect(scrollTo).not.toHaveBeenCalled();
+    drawFrame();
     expect(scrollTo).toHaveBeenCalledTimes(1);
     update({ filter: { ...emptyFeedFilter, selectedAppIds: new Set([1]) } });
     scrollTo.mockClear();
     update({ messages: [message(8, 1, 'Newer', local(15, 11, 40)), ...withNew] });
+    drawFrame();
     expect(scrollTo).not.toHaveBeenCalled();
+  });
+
+  it('scrolls once for new messages that arrive before the next frame, and not after unmount', () => {
+    const { update, unmount } = renderFeed();
+    update({ messages: [message(6, 1, 'New', local(15, 11, 30)), ...messages] });
+    const two = [
+      message(7, 1, 'Newer', local(15, 11, 31)),
+      message(6, 1, 'New', local(15, 11, 30)),
+    ];
+    update({ messages: [...two, ...messages] });
+    drawFrame();
+    expect(scrollTo).toHaveBeenCalledTimes(1);
+    update({ messages: [message(8, 1, 'Newest', local(15, 11, 32)), ...two, ...messages] });
+    unmount();
+    drawFrame();
+    expect(scrollTo).toHaveBeenCalledTimes(1);
   });
 
   it('draws only the two rows whose selection changed when moving with j', () => {

@@ -6,7 +6,9 @@ function scrollBehavior(): ScrollBehavior {
 
 /**
  * Keeps the active row in view, and returns the list to its top when a new message heads the
- * unfiltered list (a change from or to no message does not count).
+ * unfiltered list (a change from or to no message does not count). The return waits for the next
+ * frame: scrolling at once would lay out the whole list on the way from a stream message to its
+ * notification, and a hidden window draws no frame until it is shown again.
  */
 export function useFeedScrolling(
   listPane: RefObject<HTMLElement>,
@@ -25,6 +27,10 @@ export function useFeedScrolling(
     const previous = shownFirst.current;
     shownFirst.current = firstListed;
     if (previous === null || firstListed === null || previous === firstListed) return;
-    if (!filterActive) listPane.current?.scrollTo?.({ top: 0, behavior: scrollBehavior() });
+    if (filterActive) return;
+    const frame = requestAnimationFrame(() =>
+      listPane.current?.scrollTo?.({ top: 0, behavior: scrollBehavior() }),
+    );
+    return () => cancelAnimationFrame(frame);
   }, [listPane, firstListed, filterActive]);
 }
