@@ -11,3 +11,5 @@ for b in "$build"/bench/*_bench; do
 done
 echo "== start-up"
 tests/session.sh --display node bench/startup.mjs
+echo "== live road"
+tests/session.sh --display node bench/liveroad.mjs

@@ -1,0 +1,80 @@
+import assert from 'node:assert/strict';
+import { join } from 'node:path';
+import { after, before, describe, it } from 'node:test';
+import { launchApp, makeDirs, sleep, waitFor } from '../harness.mjs';
+import { writeConfig } from '../program-data.mjs';
+import { audibleMs, startPulseSink } from '../pulse-sink.mjs';
+
+// Where each preset's last tone ends.
+const presets = [
+  { preset: 'soft', endsMs: 210 },
+  { preset: 'chime', endsMs: 230 },
+  { preset: 'alert', endsMs: 270 },
+];
+// The tones fade to a gain of 0.0001 (-80 dBFS); below that is the null sink's silence.
+const silenceDb = -85;
+// A start under load may lose a few milliseconds of the first tone.
+const toleranceMs = 20;
+
+/** Clicks, with the real mouse, the element of `selector` whose text is exactly `text`. */
+async function click(page, selector, text) {
+  const handle = await waitFor(
+    async () =>
+      (
+        await page.evaluateHandle(
+          (s, t) => [...document.querySelectorAll(s)].find((e) => e.textContent.trim() === t),
+          selector,
+          text,
+        )
+      ).asElement(),
+    { what: `the ${selector} "${text}"` },
+  );
+  await handle.click();
+}
+
+/** "Test sound", then the time for its tones and the sink's latency. */
+async function playTestSound(page) {
+  await click(page, 'button', 'Test sound');
+  await sleep(1000);
+}
+
+describe('the notification sound through a PulseAudio null sink', () => {
+  let pulse;
+  let app;
+  let main;
+  before(async () => {
+    const dirs = makeDirs();
+    pulse = await startPulseSink(join(dirs.root, 'pulse'));
+    writeConfig(dirs, {
+      notificationSound: { enabled: true, volume: 100, mode: 'all', preset: 'chime' },
+    });
+    app = await launchApp({ dirs, env: { PULSE_SERVER: pulse.server } });
+    main = await app.page('main');
+    await click(main, '[role="tab"]', 'Alerts');
+    // The first sound also opens the audio device.
+    await playTestSound(main);
+  });
+  after(async () => {
+    await app?.close();
+    await pulse?.stop();
+  });
+
+  for (const { preset, endsMs } of presets)
+    it(`plays "${preset}" for as long as its tones last`, async () => {
+      await main.evaluate(() => {
+        const label = [...document.querySelectorAll('label')].find((l) =>
+          l.textContent.trim().startsWith('Sound'),
+        );
+        label.querySelector('select').id = 'e2e-sound-preset';
+      });
+      await main.select('#e2e-sound-preset', preset);
+      const recording = pulse.record();
+      await sleep(300);
+      await playTestSound(main);
+      const heard = audibleMs(await recording.stop(), silenceDb);
+      assert.ok(
+        Math.abs(heard - endsMs) <= toleranceMs,
+        `${preset}: ${heard.toFixed(1)} ms of sound`,
+      );
+    });
+});
