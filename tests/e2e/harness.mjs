@@ -38,6 +38,22 @@ export async function waitFor(check, { timeout = 10000, interval = 50, what = 'c
   }
 }
 
+/** Clicks, with the real mouse, the element of `selector` whose text is exactly `text`. */
+export async function click(page, text, selector = 'button') {
+  const handle = await waitFor(
+    async () =>
+      (
+        await page.evaluateHandle(
+          (t, s) => [...document.querySelectorAll(s)].find((e) => e.textContent.trim() === t),
+          text,
+          selector,
+        )
+      ).asElement(),
+    { what: `the ${selector} "${text}"` },
+  );
+  await handle.click();
+}
+
 /** Folders for one program instance; reuse them to start the program again on the same data. */
 export function makeDirs() {
   const root = mkdtempSync(join(tmpdir(), 'ombrix-e2e-'));

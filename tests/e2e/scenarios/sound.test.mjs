@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
-import { launchApp, makeDirs, sleep, waitFor } from '../harness.mjs';
+import { click, launchApp, makeDirs, sleep } from '../harness.mjs';
 import { writeConfig } from '../program-data.mjs';
 import { audibleMs, startPulseSink } from '../pulse-sink.mjs';
 
@@ -16,25 +16,9 @@ const silenceDb = -85;
 // A start under load may lose a few milliseconds of the first tone.
 const toleranceMs = 20;
 
-/** Clicks, with the real mouse, the element of `selector` whose text is exactly `text`. */
-async function click(page, selector, text) {
-  const handle = await waitFor(
-    async () =>
-      (
-        await page.evaluateHandle(
-          (s, t) => [...document.querySelectorAll(s)].find((e) => e.textContent.trim() === t),
-          selector,
-          text,
-        )
-      ).asElement(),
-    { what: `the ${selector} "${text}"` },
-  );
-  await handle.click();
-}
-
 /** "Test sound", then the time for its tones and the sink's latency. */
 async function playTestSound(page) {
-  await click(page, 'button', 'Test sound');
+  await click(page, 'Test sound');
   await sleep(1000);
 }
 
@@ -50,7 +34,7 @@ describe('the notification sound through a PulseAudio null sink', () => {
     });
     app = await launchApp({ dirs, env: { PULSE_SERVER: pulse.server } });
     main = await app.page('main');
-    await click(main, '[role="tab"]', 'Alerts');
+    await click(main, 'Alerts', '[role="tab"]');
     // The first sound also opens the audio device.
     await playTestSound(main);
   });
