@@ -102,10 +102,17 @@ function recordErrors(session, label, errors) {
   });
 }
 
-export async function launchApp({ dirs = makeDirs(), args = [], env = {}, keepDirs = false } = {}) {
+/** `program` runs another build of the program (a test build of its manifest). */
+export async function launchApp({
+  dirs = makeDirs(),
+  args = [],
+  env = {},
+  keepDirs = false,
+  program = binary,
+} = {}) {
   const port = await freePort();
   const stderr = [];
-  const proc = spawn(binary, args, {
+  const proc = spawn(program, args, {
     env: programEnv(dirs, { QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${port}`, ...env }),
     stdio: ['ignore', 'ignore', 'pipe'],
   });
@@ -177,8 +184,16 @@ export async function launchApp({ dirs = makeDirs(), args = [], env = {}, keepDi
         : [];
     },
     async waitForExit(timeout = 10000) {
-      const timer = sleep(timeout).then(() => null);
-      return Promise.race([exited, timer]);
+      let timer;
+      const expired = new Promise((resolve) => {
+        timer = setTimeout(() => resolve(null), timeout);
+      });
+      // The timer goes with the answer, so it keeps no test file alive after an early exit.
+      try {
+        return await Promise.race([exited, expired]);
+      } finally {
+        clearTimeout(timer);
+      }
     },
     /** Ends the program and fails when either page reported an error. */
     async close({ allowErrors = false } = {}) {
