@@ -2,13 +2,13 @@
 #include "test_app.h"
 
 #include "services/download/download_service.h"
+#include "tests/temp_downloads.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 
@@ -23,18 +23,7 @@ using framework::WebWindow;
 // "main" is granted saving; the Downloads folder lives in the test's own home.
 class Downloads : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(home.isValid());
-        downloads = home.filePath("Downloads");
-        ASSERT_TRUE(QDir().mkpath(downloads));
-        ASSERT_TRUE(QDir().mkpath(home.filePath("config")));
-        QFile dirs(home.filePath("config/user-dirs.dirs"));
-        ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
-        dirs.write("XDG_DOWNLOAD_DIR=\"" + downloads.toUtf8() + "\"\n");
-        dirs.close();
-        qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
-    }
-    void TearDown() override { qunsetenv("XDG_CONFIG_HOME"); }
+    void SetUp() override { ASSERT_TRUE(temp.ready); }
 
     // Runs `body` once both pages have loaded.
     void run(const std::function<void(Application&)>& body) {
@@ -103,22 +92,21 @@ protected:
     }
 
     QStringList files() const {
-        QStringList names = QDir(downloads).entryList(QDir::Files | QDir::Hidden);
+        QStringList names = QDir(temp.folder).entryList(QDir::Files | QDir::Hidden);
         names.sort();
         return names;
     }
     QByteArray contents(const QString& name) const {
-        QFile file(QDir(downloads).filePath(name));
+        QFile file(QDir(temp.folder).filePath(name));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
     }
 
-    QTemporaryDir home;
-    QString downloads;
+    testdirs::TempDownloads temp;
 };
 
 TEST_F(Downloads, ThePagesOwnDataIsSavedUnderAFreeNameAndNothingIsOverwritten) {
     {
-        QFile old(QDir(downloads).filePath("backup.json"));
+        QFile old(QDir(temp.folder).filePath("backup.json"));
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write("old");
     }
@@ -139,7 +127,7 @@ TEST_F(Downloads, ThePagesOwnDataIsSavedUnderAFreeNameAndNothingIsOverwritten) {
             const auto answer = save(app, c.url, c.name);
             ASSERT_TRUE(answer->ok) << answer->value.toString().toStdString();
             EXPECT_EQ(answer->value.toObject(),
-                      (QJsonObject{{"path", QDir(downloads).filePath(c.savedAs)},
+                      (QJsonObject{{"path", QDir(temp.folder).filePath(c.savedAs)},
                                    {"fileName", c.savedAs}}));
             EXPECT_EQ(contents(c.savedAs), c.contents) << c.savedAs;
         }
