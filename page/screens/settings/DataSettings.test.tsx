@@ -1,4 +1,4 @@
-import { act, fireEvent, render, screen, within } from '@testing-library/react';
+import { act, fireEvent, render, screen } from '@testing-library/react';
 import type { Application, Message } from '../../client/types';
 import type { LocalState } from '../../store/localState';
 import type { BackupFiles } from './backupFiles';
@@ -65,7 +65,6 @@ function props(extra: Partial<DataSettingsProps> = {}): DataSettingsProps {
 }
 
 const settle = () => act(() => vi.runAllTimersAsync());
-const card = (title: string) => screen.getByRole('heading', { name: title }).closest('section')!;
 const confirmAnswer = (answer: boolean) => vi.spyOn(window, 'confirm').mockReturnValue(answer);
 
 beforeEach(() => {
@@ -98,9 +97,7 @@ describe('RetentionCard', () => {
     [0, 'not a date', 'Currently storing 0 messages; oldest from —.'],
   ])('with %s stored and oldest %s reads "%s"', (count, oldest, line) => {
     render(<DataSettings {...props({ storedMessageCount: count, oldestStoredDate: oldest })} />);
-    expect(within(card('Message retention')).getByText(/^Currently storing/)).toHaveTextContent(
-      line,
-    );
+    expect(screen.getByText(/^Currently storing/)).toHaveTextContent(line);
   });
 
   it.each([

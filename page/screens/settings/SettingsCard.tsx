@@ -4,22 +4,23 @@ import { Card } from '../../ui';
 export interface SettingsCardProps {
   title: string;
   description?: ReactNode;
+  /** Drawn at the right of the header. */
+  action?: ReactNode;
   children?: ReactNode;
 }
 
-/** A settings card: a title, a muted description, then the card's controls in a column. */
-export function SettingsCard({ title, description, children }: SettingsCardProps) {
+/** One settings card: a heading with a muted line below it, then its controls. */
+export function SettingsCard({ title, description, action, children }: SettingsCardProps) {
   return (
-    <Card>
-      <section className="flex flex-col gap-3 p-6">
-        <header className="flex flex-col gap-1">
-          <h3 className="text-lg font-semibold text-om-text">{title}</h3>
-          {description !== undefined ? (
-            <p className="text-sm text-om-text-muted">{description}</p>
-          ) : null}
-        </header>
-        {children}
-      </section>
+    <Card className="flex flex-col gap-4 p-6">
+      <div className="flex items-start justify-between gap-4">
+        <div>
+          <h2 className="text-lg font-semibold text-om-text">{title}</h2>
+          {description ? <p className="mt-1 text-sm text-om-text-muted">{description}</p> : null}
+        </div>
+        {action}
+      </div>
+      {children}
     </Card>
   );
 }
