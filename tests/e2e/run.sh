@@ -5,7 +5,7 @@ set -euo pipefail
 build=${1:-build}
 cd "$(dirname "$0")/../.."
 export OMBRIX_BIN="$PWD/$build/ombrix"
-for probe in kit gotify content about; do
+for probe in kit gotify content; do
     PROBE=$probe npx vite build --logLevel error --config tests/e2e/probe/vite.config.ts
 done
 

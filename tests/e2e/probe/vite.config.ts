@@ -1,22 +1,20 @@
 import { fileURLToPath } from 'node:url';
 import { defineConfig } from 'vite';
-import { buildDefines } from '../../../tools/build-defines.mjs';
 
 // One self-contained script that the end-to-end suite evaluates in the app's main page:
-// PROBE=kit (the UI kit preview), PROBE=gotify (the page's Gotify client), PROBE=content (a
-// Markdown message through the page's content module) or PROBE=about (the About settings tab).
+// PROBE=kit (the UI kit preview), PROBE=gotify (the page's Gotify client) or PROBE=content (a
+// Markdown message through the page's content module).
 const here = (path: string) => fileURLToPath(new URL(path, import.meta.url));
 const entries: Record<string, string> = {
   kit: '../kit/entry.tsx',
   gotify: './entry.ts',
   content: '../content/entry.tsx',
-  about: '../settings/about-entry.tsx',
 };
 const name = process.env.PROBE ?? 'kit';
 
 export default defineConfig({
   esbuild: { jsx: 'automatic' },
-  define: { 'process.env.NODE_ENV': '"production"', ...buildDefines() },
+  define: { 'process.env.NODE_ENV': '"production"' },
   resolve: { alias: { '@framework': here('../../../framework/js') } },
   build: {
     target: 'chrome102',

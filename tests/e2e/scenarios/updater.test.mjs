@@ -2,25 +2,13 @@ import assert from 'node:assert/strict';
 import { existsSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
-import { fileURLToPath } from 'node:url';
 import { binary, launchApp, makeDirs, waitFor } from '../harness.mjs';
+import { click, pageText, tab } from '../page-actions.mjs';
 import { readUpdateFixture, startUpdateServer } from '../update-server.mjs';
 
-const aboutScript = join(dirname(fileURLToPath(import.meta.url)), '../out/probes/about/about.js');
-
-const textOf = (page, selector) =>
-  page.$eval(selector, (element) => element.textContent.replace(/\s+/g, ' ').trim());
-
-async function clickButton(page, name) {
-  const clicked = await page.evaluate((label) => {
-    const button = [...document.querySelectorAll('#about-probe button')].find(
-      (b) => b.textContent.trim() === label,
-    );
-    button?.click();
-    return Boolean(button);
-  }, name);
-  assert.ok(clicked, `no button "${name}"`);
-}
+const { version } = JSON.parse(readFileSync(new URL('../../../package.json', import.meta.url)));
+const [major, minor, patch] = version.split(/[.-]/).map(Number);
+const newer = `${major}.${minor}.${patch + 1}`;
 
 // The test build of the program, running as an AppImage: its updater asks the loopback server,
 // trusts only the build's test authority and installs only packages signed with its test key.
@@ -35,7 +23,7 @@ describe('the About tab updates the program from a signed release', () => {
   before(async () => {
     writeFileSync(installed, 'the running version', { mode: 0o755 });
     server = await startUpdateServer(fixture, {
-      version: '0.3.23',
+      version: newer,
       notes: 'Faster start.\nFewer surprises.',
     });
     app = await launchApp({
@@ -44,8 +32,8 @@ describe('the About tab updates the program from a signed release', () => {
       env: { APPIMAGE: installed, APPDIR: dirname(fixture.binary), OMBRIX_E2E_MARKER: marker },
     });
     main = await app.page('main');
-    await main.evaluate(readFileSync(aboutScript, 'utf8'));
-    await main.waitForSelector('#about-probe button');
+    // With nothing configured the settings open by themselves.
+    await tab(main, 'About');
   });
   after(async () => {
     await app?.close();
@@ -53,15 +41,17 @@ describe('the About tab updates the program from a signed release', () => {
   });
 
   it('shows the build and the release on offer with its notes', async () => {
-    assert.match(
-      await textOf(main, '#about-probe p'),
-      /^Version \d+\.\d+\.\d+\S* · commit [0-9a-f]{7}(-dirty)? · built .+$/,
+    const text = await pageText(main);
+    const build = new RegExp(`Version ${version.replace(/\./g, '\\.')} · commit [0-9a-f]{7}`);
+    assert.match(text, build);
+    await click(main, 'Check for updates');
+    await waitFor(async () => (await pageText(main)).includes(`Version ${newer} is available.`), {
+      what: 'the release on offer',
+    });
+    assert.equal(
+      await main.$eval('pre', (notes) => notes.textContent),
+      'Faster start.\nFewer surprises.',
     );
-    await clickButton(main, 'Check for updates');
-    await main.waitForFunction(() =>
-      document.querySelector('#about-probe')?.textContent.includes('Version 0.3.23 is available.'),
-    );
-    assert.equal(await textOf(main, '#about-probe pre'), 'Faster start. Fewer surprises.');
     assert.deepEqual(server.requests, ['/latest.json']);
   });
 
@@ -70,7 +60,7 @@ describe('the About tab updates the program from a signed release', () => {
     app.proc.once('exit', () => {
       startedBeforeExit = existsSync(marker);
     });
-    await clickButton(main, 'Install and restart');
+    await click(main, 'Install and restart');
     const ended = await app.waitForExit(30000);
     assert.deepEqual(ended, { code: 0, signal: null });
     assert.equal(startedBeforeExit, false);
