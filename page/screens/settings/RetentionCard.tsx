@@ -1,5 +1,5 @@
 import { normalizeRetention, type RetentionPolicy } from '../../store/retention';
-import { LabeledSelect } from './LabeledSelect';
+import { SelectField } from './SelectField';
 import {
   oldestDateText,
   policyForMode,
@@ -31,14 +31,14 @@ export function RetentionCard({ policy, storedCount, oldestDate, onChange }: Ret
         {storedCount === 1 ? 'message' : 'messages'}; oldest from{' '}
         <strong>{oldestDateText(oldestDate)}</strong>.
       </p>
-      <LabeledSelect
+      <SelectField
         label="Mode"
         value={current.mode}
         options={retentionModeOptions}
         onChange={(mode) => onChange(policyForMode(mode, current))}
       />
       {current.mode === 'days' ? (
-        <LabeledSelect
+        <SelectField
           label="Keep for"
           value={retentionDays(current)}
           options={retentionDayChoices}
@@ -46,7 +46,7 @@ export function RetentionCard({ policy, storedCount, oldestDate, onChange }: Ret
         />
       ) : null}
       {current.mode === 'count' ? (
-        <LabeledSelect
+        <SelectField
           label="Keep newest"
           value={retentionCount(current)}
           options={retentionCountChoices}

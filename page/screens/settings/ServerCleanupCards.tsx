@@ -9,7 +9,7 @@ import {
   olderMessageIds,
   type CleanupAge,
 } from './cleanupLists';
-import { LabeledSelect } from './LabeledSelect';
+import { SelectField } from './SelectField';
 import { SettingsCard } from './SettingsCard';
 
 export type ServerCleanupCardsProps = Pick<
@@ -88,11 +88,11 @@ export function ServerCleanupCards({
         buttonText="Delete app messages"
         onDeleteMany={onDeleteMany}
       >
-        <LabeledSelect<number>
+        <SelectField<number>
           label="App"
           value={appId ?? ''}
           placeholder="Select app"
-          options={apps.map((app) => ({ value: app.id, label: app.name }))}
+          options={apps.map((app) => ({ value: app.id, text: app.name }))}
           onChange={setAppId}
           onClear={() => setAppId(null)}
         />
@@ -104,7 +104,7 @@ export function ServerCleanupCards({
         buttonText="Delete older messages"
         onDeleteMany={onDeleteMany}
       >
-        <LabeledSelect<CleanupAge>
+        <SelectField<CleanupAge>
           label="Age"
           value={age}
           options={cleanupAgeOptions}

@@ -5,9 +5,9 @@ import type { LocalState } from '../../store/localState';
 const dayMs = 86_400_000;
 
 export const cleanupAgeOptions = [
-  { value: 7, label: 'Older than 7 days' },
-  { value: 30, label: 'Older than 30 days' },
-  { value: 90, label: 'Older than 90 days' },
+  { value: 7, text: 'Older than 7 days' },
+  { value: 30, text: 'Older than 30 days' },
+  { value: 90, text: 'Older than 90 days' },
 ] as const;
 
 export type CleanupAge = (typeof cleanupAgeOptions)[number]['value'];

@@ -5,17 +5,17 @@ import {
   retentionDayOptions,
   type RetentionPolicy,
 } from '../../store/retention';
-import type { SelectOption } from './LabeledSelect';
+import type { SelectOption } from './SelectField';
 
 export type RetentionMode = RetentionPolicy['mode'];
 
 /** The count a policy by count starts with. */
 export const defaultRetentionCount = 5000;
 
-export const retentionModeOptions: readonly SelectOption<RetentionMode>[] = [
-  { value: 'days', label: 'Keep recent days' },
-  { value: 'count', label: 'Keep most recent messages' },
-  { value: 'off', label: 'Keep everything' },
+export const retentionModeOptions: ReadonlyArray<SelectOption<RetentionMode>> = [
+  { value: 'days', text: 'Keep recent days' },
+  { value: 'count', text: 'Keep most recent messages' },
+  { value: 'off', text: 'Keep everything' },
 ];
 
 function dayLabel(days: number): string {
@@ -24,12 +24,12 @@ function dayLabel(days: number): string {
   return `${days} days`;
 }
 
-export const retentionDayChoices: readonly SelectOption<number>[] = retentionDayOptions.map(
-  (days) => ({ value: days, label: dayLabel(days) }),
+export const retentionDayChoices: ReadonlyArray<SelectOption<number>> = retentionDayOptions.map(
+  (days) => ({ value: days, text: dayLabel(days) }),
 );
 
-export const retentionCountChoices: readonly SelectOption<number>[] = retentionCountOptions.map(
-  (max) => ({ value: max, label: `${max.toLocaleString()} messages` }),
+export const retentionCountChoices: ReadonlyArray<SelectOption<number>> = retentionCountOptions.map(
+  (max) => ({ value: max, text: `${max.toLocaleString()} messages` }),
 );
 
 /** The days a policy keeps, or those a switch to days starts with. */
