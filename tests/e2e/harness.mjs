@@ -102,10 +102,16 @@ function recordErrors(session, label, errors) {
   });
 }
 
-export async function launchApp({ dirs = makeDirs(), args = [], env = {}, keepDirs = false } = {}) {
+export async function launchApp({
+  dirs = makeDirs(),
+  args = [],
+  env = {},
+  keepDirs = false,
+  binaryPath = binary,
+} = {}) {
   const port = await freePort();
   const stderr = [];
-  const proc = spawn(binary, args, {
+  const proc = spawn(binaryPath, args, {
     env: programEnv(dirs, { QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${port}`, ...env }),
     stdio: ['ignore', 'ignore', 'pipe'],
   });
