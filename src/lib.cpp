@@ -4,6 +4,7 @@
 #include "program.h"
 
 #include "core/asset_scheme.h"
+#include "core/rendering_path.h"
 #include "core/startup_thread.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@
 
 int run(int argc, char** argv) {
     framework::registerAppScheme(manifest::kScheme);
+    framework::chooseRenderingPath();
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(manifest::kIdentifier));
     QApplication::setApplicationVersion(QString::fromLatin1(manifest::kVersion));

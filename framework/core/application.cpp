@@ -122,11 +122,9 @@ void Application::dispatch(const Invocation& call, const Reply& reply) const {
 
 QString Application::injectedScript(const QString& label) const {
     QString source;
-    for (const char* path : {":/qtwebchannel/qwebchannel.js", ":/framework/bridge.js"}) {
-        QFile file(QString::fromLatin1(path));
-        if (file.open(QIODevice::ReadOnly))
-            source += QString::fromUtf8(file.readAll()) + QLatin1Char('\n');
-    }
+    QFile bridge(QStringLiteral(":/framework/bridge.js"));
+    if (bridge.open(QIODevice::ReadOnly))
+        source += QString::fromUtf8(bridge.readAll()) + QLatin1Char('\n');
     const QByteArray labelJson = QJsonDocument(QJsonArray{label}).toJson(QJsonDocument::Compact);
     source.replace(QStringLiteral("'__FRAMEWORK_LABEL__'"),
                    QString::fromUtf8(labelJson.mid(1, labelJson.size() - 2)));
@@ -152,6 +150,8 @@ void Application::createWindows() {
         addEngineSwitches({QStringLiteral("--disable-background-timer-throttling"),
                            QStringLiteral("--disable-renderer-backgrounding"),
                            QStringLiteral("--disable-backgrounding-occluded-windows")});
+    if (context_.config.pages.oneRendererPerSite)
+        addEngineSwitches({QStringLiteral("--process-per-site")});
     profile_ = new QWebEngineProfile(this); // off the record: the page keeps its data in files
     QWebEngineSettings* settings = profile_->settings();
     settings->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture,

@@ -13,8 +13,9 @@ Bridge::Bridge(WebWindow* window)
     : QObject(window)
     , window_(window) {}
 
-QVariant Bridge::outgoing(const QJsonValue& value) {
-    return value.isUndefined() ? QJsonValue(QJsonValue::Null).toVariant() : value.toVariant();
+QJsonDocument Bridge::outgoing(const QJsonValue& value) {
+    return QJsonDocument(
+        QJsonObject{{QStringLiteral("v"), value.isUndefined() ? QJsonValue() : value}});
 }
 
 QString Bridge::label() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonDocument>
 #include <QJsonValue>
 #include <QObject>
 #include <QString>
@@ -24,11 +25,11 @@ public:
     Q_INVOKABLE void invoke(int callId, const QString& name, const QJsonValue& args);
 
     // What goes out on the channel for a JSON value.
-    static QVariant outgoing(const QJsonValue& value);
+    static QJsonDocument outgoing(const QJsonValue& value);
 
 signals:
-    void reply(int callId, bool ok, const QVariant& value);
-    void event(const QString& name, const QVariant& payload);
+    void reply(int callId, bool ok, const QJsonDocument& value);
+    void event(const QString& name, const QJsonDocument& payload);
 
 private:
     WebWindow* window_;

@@ -412,6 +412,8 @@ export interface RigOptions {
   databaseFailure?: unknown;
   /** Called with the test's fakes before the controller starts. */
   before?(rig: Rig): void;
+  /** The tray bridge; without one the handlers are only kept in `rig.tray`. */
+  subscribeTrayEvents?: MainAppDeps['subscribeTrayEvents'];
 }
 
 export interface Rig {
@@ -529,7 +531,7 @@ export async function startRig(options: RigOptions = {}): Promise<Rig> {
     warmIcon: (url) => void rig.warmed.push(url),
     subscribeTrayEvents: async (handlers) => {
       rig.tray = handlers;
-      return () => undefined;
+      return options.subscribeTrayEvents ? options.subscribeTrayEvents(handlers) : () => undefined;
     },
     applyTheme: (preference) => void rig.themes.push(preference),
     backup: {

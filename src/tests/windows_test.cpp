@@ -30,9 +30,9 @@ struct Received {
 std::shared_ptr<Received> record(WebWindow* window) {
     auto received = std::make_shared<Received>();
     QObject::connect(window->bridge(), &framework::Bridge::event, window,
-                     [received](const QString& name, const QVariant& payload) {
+                     [received](const QString& name, const QJsonDocument& payload) {
                          received->events << name;
-                         received->payloads << QJsonValue::fromVariant(payload);
+                         received->payloads << payload.object().value("v");
                      });
     return received;
 }

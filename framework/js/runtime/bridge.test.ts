@@ -16,38 +16,62 @@ type Framework = {
   listen(event: string, handler: (p: unknown) => void): Promise<() => void>;
 };
 
-function loadRuntime({ transport = true } = {}): { framework: Framework; bridge: FakeBridge } {
-  let onReply: (id: number, ok: boolean, value: unknown) => void = () => {};
-  let onEvent: (name: string, payload: unknown) => void = () => {};
-  // The channel hands values over as its own JSON messages do: a copy, never the page's object.
-  const copy = (value: unknown) => (value === undefined ? null : structuredClone(value));
-  const bridge: FakeBridge = {
-    calls: [],
-    answer: (id, ok, value) => onReply(id, ok, copy(value)),
-    fire: (event, payload) => onEvent(event, copy(payload)),
+// The engine's transport with the host's side of the web channel protocol: the bridge object with
+// its `invoke` method and its `reply` and `event` signals.
+const bridgeInfo = {
+  bridge: {
+    methods: [
+      ['deleteLater', 3],
+      ['invoke', 5],
+      ['invoke(int,QString,QJsonValue)', 5],
+    ],
+    signals: [
+      ['destroyed', 0],
+      ['reply', 6],
+      ['event', 7],
+    ],
+    properties: [[1, 'label', [1, 2], 'main']],
+    enums: {},
+  },
+};
+
+function loadRuntime({ transport = true } = {}): {
+  framework: Framework;
+  bridge: FakeBridge;
+  sent: unknown[];
+} {
+  const bridge: FakeBridge = { calls: [], answer: () => {}, fire: () => {} };
+  const sent: unknown[] = [];
+  const fakeTransport = {
+    onmessage: (_message: { data: string }) => {},
+    send(text: string) {
+      const message = JSON.parse(text);
+      sent.push(message);
+      if (message.type === 3)
+        queueMicrotask(() =>
+          fakeTransport.onmessage({
+            data: JSON.stringify({ type: 10, id: message.id, data: bridgeInfo }),
+          }),
+        );
+      if (message.type === 6 && message.method === 5) {
+        const [id, name, args] = message.args;
+        bridge.calls.push({ id, name, args });
+        fakeTransport.onmessage({ data: JSON.stringify({ type: 10, id: message.id, data: null }) });
+      }
+    },
   };
-  const channelBridge = {
-    invoke: (id: number, name: string, args: Record<string, unknown>) =>
-      bridge.calls.push({ id, name, args: copy(args) as Record<string, unknown> }),
-    reply: { connect: (fn: typeof onReply) => (onReply = fn) },
-    event: { connect: (fn: typeof onEvent) => (onEvent = fn) },
-  };
+  const signal = (index: number, args: unknown[]) =>
+    fakeTransport.onmessage({
+      data: JSON.stringify({ type: 1, object: 'bridge', signal: index, args }),
+    });
+  bridge.answer = (id, ok, value) => signal(6, [id, ok, { v: value ?? null }]);
+  bridge.fire = (event, payload) => signal(7, [event, { v: payload ?? null }]);
   const scope = {
-    qt: transport ? { webChannelTransport: {} } : undefined,
+    qt: transport ? { webChannelTransport: fakeTransport } : undefined,
     console,
   } as unknown as Window & { __framework?: Framework };
-  class QWebChannel {
-    constructor(_transport: unknown, ready: (c: unknown) => void) {
-      ready({ objects: { bridge: channelBridge } });
-    }
-  }
-  new Function('window', 'QWebChannel', 'setTimeout', 'console', source)(
-    scope,
-    QWebChannel,
-    setTimeout,
-    console,
-  );
-  return { framework: scope.__framework as Framework, bridge };
+  new Function('window', 'setTimeout', 'console', source)(scope, setTimeout, console);
+  return { framework: scope.__framework as Framework, bridge, sent };
 }
 
 const flush = () => new Promise((resolve) => setTimeout(resolve, 0));
@@ -57,6 +81,7 @@ describe('injected runtime', () => {
     const { framework, bridge } = loadRuntime();
     const first = framework.invoke('a|one', { x: 1 });
     const second = framework.invoke('a|two', {});
+    await flush(); // the channel opens first
     const [c1, c2] = bridge.calls;
     bridge.answer(c2.id, false, 'nope');
     bridge.answer(c1.id, true, { y: 2 });
@@ -128,5 +153,24 @@ describe('injected runtime', () => {
       error.mockRestore();
       vi.useRealTimers();
     }
+  });
+
+  it('calls the bridge by its method index and asks for both of its signals', async () => {
+    const { framework, sent } = loadRuntime();
+    void framework.invoke('a|one', { big: 9007199254740991 });
+    await flush();
+    expect(sent).toEqual([
+      { type: 3, id: 0 },
+      { type: 7, object: 'bridge', signal: 6 },
+      { type: 7, object: 'bridge', signal: 7 },
+      { type: 4 },
+      {
+        type: 6,
+        object: 'bridge',
+        method: 5,
+        args: [1, 'a|one', { big: 9007199254740991 }],
+        id: 1,
+      },
+    ]);
   });
 });

@@ -93,4 +93,25 @@ describe('Gotify client through the real host', () => {
     console.log(`# live message reached the page ${arrived.at - sentAt} ms after it was sent`);
     await main.evaluate(() => window.__stream.close());
   });
+
+  it('brings an application icon from the server as a data URL through the host cache', async () => {
+    const result = await main.evaluate(
+      async (url, token) => {
+        const client = window.__gotifyProbe.createGotifyClient({ baseUrl: url, token });
+        const [app] = await client.listApplications();
+        const call = (trustedHost) =>
+          window.__framework.invoke('get_cached_icon', { url: app.image, trustedHost }).then(
+            (value) => ({ ok: true, value }),
+            (error) => ({ ok: false, error }),
+          );
+        return { trusted: await call(new URL(url).host), untrusted: await call(null) };
+      },
+      gotify.url,
+      gotify.token,
+    );
+    assert.equal(result.trusted.ok, true, result.trusted.error);
+    assert.match(result.trusted.value, /^data:image\/png;base64,iVBORw0KGgo/);
+    // A loopback server is trusted only when the page names it.
+    assert.deepEqual(result.untrusted, { ok: false, error: 'blocked host: 127.0.0.1' });
+  });
 });

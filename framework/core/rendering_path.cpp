@@ -1,0 +1,27 @@
+#include "rendering_path.h"
+
+#include <QDir>
+#include <QQuickWindow>
+
+#include <unistd.h>
+
+namespace framework {
+
+bool gpuRenderingAvailable() {
+    const QByteArray software = qgetenv("LIBGL_ALWAYS_SOFTWARE");
+    if (!software.isEmpty() && software != "0")
+        return false;
+    const QDir dri(QStringLiteral("/dev/dri"));
+    for (const QString& node : dri.entryList({QStringLiteral("renderD*")}, QDir::System)) {
+        if (::access(dri.filePath(node).toLocal8Bit().constData(), R_OK | W_OK) == 0)
+            return true;
+    }
+    return false;
+}
+
+void chooseRenderingPath() {
+    if (!gpuRenderingAvailable())
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+}
+
+} // namespace framework

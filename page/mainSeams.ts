@@ -1,0 +1,30 @@
+// What the main window's controller takes from the rest of the page: notification delivery, the
+// image caches, the tray bridge, the theme and the settings backup codec.
+import { getCachedIcon, setIconTrustedHost, setMediaTrustedHost } from './content/imageCache';
+import { notifyMessage } from './notify/dispatcher';
+import { createThemeApplier, pageThemeHost } from './screens/themeApplication';
+import { subscribeTrayEvents } from './screens/trayEvents';
+import {
+  mergeImportedSettings,
+  parseSettingsBackup,
+  serializeSettingsBackup,
+} from './store/backup';
+import type { MainAppSeams } from './sync/hostDeps';
+
+export function createMainAppSeams(): MainAppSeams {
+  return {
+    notifyMessage,
+    setTrustedHost(host) {
+      setIconTrustedHost(host);
+      setMediaTrustedHost(host);
+    },
+    warmIcon: (url) => void getCachedIcon(url),
+    subscribeTrayEvents: (handlers) => subscribeTrayEvents(handlers),
+    applyTheme: createThemeApplier(pageThemeHost),
+    backup: {
+      exportText: (settings) => serializeSettingsBackup(settings),
+      importedSettings: (current, text) =>
+        mergeImportedSettings(current, parseSettingsBackup(text)).settings,
+    },
+  };
+}

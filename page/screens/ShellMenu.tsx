@@ -1,0 +1,56 @@
+import type { PauseState } from '../notify/notificationGate';
+import type { ConnectionState } from '../sync/state';
+import { DropdownMenu, MenuItem, MenuSeparator } from '../ui';
+import { quickDurationsMs } from './muteOptions';
+
+export interface ShellMenuProps {
+  pause: PauseState;
+  connectionState: ConnectionState;
+  refreshing: boolean;
+  onTogglePause(): void;
+  onSnooze(durationMs: number): void;
+  onSnoozeUntilNineAm(): void;
+  onClearSnooze(): void;
+  onRefresh?: () => void;
+  onShowShortcuts(): void;
+  onQuit(): void;
+}
+
+const snoozeEntries: ReadonlyArray<readonly [string, number]> = [
+  ['Snooze 15 minutes', quickDurationsMs[0]],
+  ['Snooze 1 hour', quickDurationsMs[1]],
+  ['Snooze 4 hours', quickDurationsMs[2]],
+];
+
+/** The header's overflow menu: pause and snooze, refresh, the shortcut help, quit. */
+export function ShellMenu(props: ShellMenuProps) {
+  const { pause, onRefresh } = props;
+  return (
+    <DropdownMenu label={<span aria-hidden="true">⋯</span>}>
+      <MenuItem onClick={() => props.onTogglePause()}>
+        {pause.kind === 'manual' ? 'Resume notifications' : 'Pause indefinitely'}
+      </MenuItem>
+      {snoozeEntries.map(([label, durationMs]) => (
+        <MenuItem key={label} onClick={() => props.onSnooze(durationMs)}>
+          {label}
+        </MenuItem>
+      ))}
+      <MenuItem onClick={() => props.onSnoozeUntilNineAm()}>Snooze until 9:00 am</MenuItem>
+      {pause.kind === 'snooze' ? (
+        <MenuItem onClick={() => props.onClearSnooze()}>Clear snooze</MenuItem>
+      ) : null}
+      <MenuSeparator />
+      {onRefresh ? (
+        <MenuItem
+          onClick={() => onRefresh()}
+          disabled={props.refreshing || props.connectionState !== 'connected'}
+        >
+          {props.refreshing ? 'Refreshing…' : 'Refresh'}
+        </MenuItem>
+      ) : null}
+      <MenuItem onClick={() => props.onShowShortcuts()}>Keyboard shortcuts</MenuItem>
+      <MenuSeparator />
+      <MenuItem onClick={() => props.onQuit()}>Quit Ombrix</MenuItem>
+    </DropdownMenu>
+  );
+}
