@@ -6,6 +6,8 @@
 
 #include "core/bridge.h"
 
+#include <QJsonDocument>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -21,8 +23,8 @@ TEST(TrayEvents, AMonitorIdIsSentAsItIsAndOtherIdsAreIgnored) {
             QStringList heard;
             QObject::connect(app.window("main")->bridge(), &framework::Bridge::event,
                              app.window("main"),
-                             [&heard](const QString& name, const QVariant& payload) {
-                                 heard << name + " " + payload.toString();
+                             [&heard](const QString& name, const QJsonDocument& payload) {
+                                 heard << name + " " + payload.object().value("v").toString();
                              });
             struct Row {
                 const char* id;

@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 
 #include <gtest/gtest.h>
 
@@ -33,8 +34,8 @@ std::shared_ptr<QStringList> record(Application& app, const QString& label,
     auto received = std::make_shared<QStringList>();
     WebWindow* window = app.window(label);
     QObject::connect(window->bridge(), &framework::Bridge::event, window,
-                     [received](const QString& name, const QVariant& payload) {
-                         const QJsonValue value = QJsonValue::fromVariant(payload);
+                     [received](const QString& name, const QJsonDocument& payload) {
+                         const QJsonValue value = payload.object().value("v");
                          *received
                              << name + " " +
                                     (value.isString() ? value.toString() : QStringLiteral("null"));
