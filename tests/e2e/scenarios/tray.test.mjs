@@ -1,7 +1,8 @@
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { after, before, describe, it } from 'node:test';
-import { launchApp, sleep, waitFor } from '../harness.mjs';
+import { startFakeGotify } from '../fake-gotify.mjs';
+import { configuredDirs, launchApp, sleep, storedConfig, waitFor } from '../harness.mjs';
 import { panel, startTrayWatcher, trayItem } from '../tray.mjs';
 
 const xdotool = (...args) => execFileSync('xdotool', args, { encoding: 'utf8' }).trim();
@@ -14,20 +15,32 @@ async function closeMain(app) {
   xdotool('key', 'alt+F4');
 }
 
-describe('tray icon and menu', () => {
+const headerText = (page) =>
+  page.$eval('#root > div > header', (h) => h.textContent.replace(/\s+/g, ' '));
+
+describe('tray icon and menu against a Gotify server', () => {
+  let gotify;
   let app;
+  let main;
   let watcher;
   before(async () => {
-    app = await launchApp();
+    gotify = await startFakeGotify();
+    gotify.pushMessage({ title: 'Backup done', message: 'Nightly backup finished', priority: 4 });
+    app = await launchApp({ dirs: await configuredDirs(gotify) });
+    main = await app.page('main');
+    await waitFor(async () => (await headerText(main)).includes('Connected'), {
+      what: 'the connection in the header',
+    });
   });
   after(async () => {
     await app?.close();
     await watcher?.stop();
+    await gotify?.stop();
   });
 
   it('starts without a desktop panel, shows its window and minimises it on close', async () => {
     assert.equal(await state(app, 'is_visible'), true);
-    assert.deepEqual(panel('items').length, 0);
+    assert.deepEqual(panel('items'), []);
     await closeMain(app);
     await waitFor(() => state(app, 'is_minimized'), { what: 'the main window minimised' });
     await sleep(300);
@@ -36,82 +49,56 @@ describe('tray icon and menu', () => {
   });
 
   it('registers its icon with a panel that comes later, and close hides from then on', async () => {
-    // The count the page sent before the panel came is the one it shows.
-    assert.deepEqual(await app.invoke('main', 'update_tray_badge', { count: 2 }), {
-      ok: true,
-      value: null,
-    });
     watcher = await startTrayWatcher();
     const item = await trayItem();
-    assert.equal(panel('tooltip', item), 'Ombrix — 2 unread');
-
     // A click on the icon brings the minimised window back.
     panel('activate', item);
     await waitFor(async () => !(await state(app, 'is_minimized')), {
       what: 'the main window restored by the icon',
     });
-    assert.equal(await state(app, 'is_visible'), true);
+    await waitFor(() => state(app, 'is_focused'), { what: 'the main window focused' });
     await closeMain(app);
     await waitFor(async () => !(await state(app, 'is_visible')), {
       what: 'the main window hidden',
     });
     await sleep(300);
     assert.equal(app.proc.exitCode, null);
+  });
+
+  it('shows the unread messages from the server in the badge, until the window is looked at', async () => {
+    const item = await trayItem();
+    await waitFor(() => panel('tooltip', item) === 'Ombrix', { what: 'nothing unread' });
+    gotify.pushMessage({ title: 'Disk almost full', message: '95 % used', priority: 8 });
+    await waitFor(() => panel('tooltip', item) === 'Ombrix — 1 unread', { what: 'one unread' });
+    gotify.pushMessage({ appid: 2, title: 'Ping', message: 'host up', priority: 2 });
+    await waitFor(() => panel('tooltip', item) === 'Ombrix — 2 unread', { what: 'two unread' });
 
     panel('activate', item);
-    await waitFor(() => state(app, 'is_visible'), { what: 'the main window raised by the icon' });
-    assert.equal(await state(app, 'is_minimized'), false);
+    await waitFor(() => state(app, 'is_focused'), { what: 'the main window focused' });
+    await waitFor(() => panel('tooltip', item) === 'Ombrix', { what: 'the badge cleared' });
   });
 
-  it('shows the unread count the page sends', async () => {
+  it('pauses from the menu: the header says so and the item then offers to resume', async () => {
     const item = await trayItem();
-    for (const [count, tooltip] of [
-      [5, 'Ombrix — 5 unread'],
-      [0, 'Ombrix'],
-      [1, 'Ombrix — 1 unread'],
-    ]) {
-      assert.deepEqual(await app.invoke('main', 'update_tray_badge', { count }), {
-        ok: true,
-        value: null,
-      });
-      assert.equal(panel('tooltip', item), tooltip);
-    }
-    const refused = await app.invoke('main', 'update_tray_badge', { count: -1 });
-    assert.equal(refused.ok, false);
-    assert.equal(panel('tooltip', item), 'Ombrix — 1 unread');
-  });
-
-  it('pauses from the menu: the page hears the click and the item then offers to resume', async () => {
-    const item = await trayItem();
-    const main = await app.page('main');
-    const toast = await app.page('toast');
-    // The main page's answer to the click, as its controller gives it.
-    await main.evaluate(async () => {
-      window.__pauses = [];
-      window.__paused = false;
-      await window.__framework.listen('tray:toggle-pause', (payload) => {
-        window.__pauses.push(payload);
-        window.__paused = !window.__paused;
-        window.__framework.invoke('set_tray_pause_label', { paused: window.__paused });
-      });
-    });
-    await toast.evaluate(async () => {
-      window.__pauses = [];
-      await window.__framework.listen('tray:toggle-pause', (p) => window.__pauses.push(p));
-    });
     const pauseLabel = () => panel('layout', item).children[2].label;
-    assert.equal(pauseLabel(), 'Pause notifications');
+    await waitFor(() => pauseLabel() === 'Pause notifications', { what: 'the pause item' });
+    assert.ok(!(await headerText(main)).includes('paused'));
 
     panel('click', item, 'Pause notifications');
     await waitFor(() => pauseLabel() === 'Resume notifications', {
       what: 'the pause item to offer resuming',
     });
-    assert.deepEqual(await main.evaluate(() => window.__pauses), [null]);
-    assert.deepEqual(await toast.evaluate(() => window.__pauses), [null]);
+    await waitFor(async () => (await headerText(main)).includes('paused'), {
+      what: 'the pause in the header',
+    });
+    await waitFor(() => storedConfig(app.dirs).notificationsPaused, { what: 'the saved pause' });
 
     panel('click', item, 'Resume notifications');
     await waitFor(() => pauseLabel() === 'Pause notifications', {
       what: 'the pause item to offer pausing again',
+    });
+    await waitFor(async () => !(await headerText(main)).includes('paused'), {
+      what: 'the header without the pause',
     });
   });
 
