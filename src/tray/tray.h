@@ -43,7 +43,7 @@ private:
     TrayHandles handles_;
     QIcon picture_;
     QString tooltip_;
-    std::unique_ptr<QSystemTrayIcon> icon_; // after the menu: it goes first
+    std::unique_ptr<QSystemTrayIcon> icon_; // declared after the menu: destroyed before it
     bool inPanel_ = false;
 };
 
