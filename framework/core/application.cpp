@@ -167,14 +167,7 @@ void Application::createWindows() {
     for (const WindowConfig& config : context_.config.windows) {
         if (!config.create)
             continue;
-        auto* w = new WebWindow(*this, config, profile_);
-        QWebEngineScript script;
-        script.setName(QStringLiteral("framework-bridge"));
-        script.setInjectionPoint(QWebEngineScript::DocumentCreation);
-        script.setWorldId(QWebEngineScript::MainWorld);
-        script.setRunsOnSubFrames(false);
-        script.setSourceCode(injectedScript(config.label));
-        w->page()->scripts().insert(script);
+        auto* w = new WebWindow(*this, config, profile_, injectedScript(config.label));
         connect(w, &WebWindow::pageReset, this, [this, w](quint64 old) {
             events_.dropWindow(w->label());
             resources_.pageGone(w->label(), old);

@@ -14,6 +14,8 @@
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWindow>
 
 #include <functional>
@@ -32,16 +34,38 @@ Application& applicationOf(const WebWindow& window) {
     return window.app_;
 }
 
-WebWindow::WebWindow(Application& app, const WindowConfig& config, QWebEngineProfile* profile)
+WebWindow::WebWindow(Application& app, const WindowConfig& config, QWebEngineProfile* profile,
+                     QString runtimeScript)
     : app_(app)
     , config_(config)
+    , profile_(profile)
+    , runtimeScript_(std::move(runtimeScript))
     , bridge_(new Bridge(this))
     , channel_(new QWebChannel(this)) {
     setAttribute(Qt::WA_DeleteOnClose, false);
-    auto* page = new AppPage(*this, profile, [this] { resetPage(); });
-    setPage(page);
     channel_->registerObject(QStringLiteral("bridge"), bridge_);
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this] { updateFocus(); });
+    installPage();
+    applyConfig();
+}
+
+// A fresh page for the window: its bridge, its runtime script and its rules.
+void WebWindow::installPage() {
+    auto* page = new AppPage(*this, profile_, [this] { resetPage(); });
+    QWebEngineScript script;
+    script.setName(QStringLiteral("framework-bridge"));
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setRunsOnSubFrames(false);
+    script.setSourceCode(runtimeScript_);
+    page->scripts().insert(script);
     page->setWebChannel(channel_);
+    if (translucent_)
+        page->setBackgroundColor(Qt::transparent);
+    setPage(page);
+    if (appPage_)
+        appPage_->deleteLater(); // ours, a child of this window: the view does not delete it
+    appPage_ = page;
 
     // A page never gets a window of its own: the address goes to the opener, which decides.
     connect(
@@ -49,7 +73,7 @@ WebWindow::WebWindow(Application& app, const WindowConfig& config, QWebEnginePro
         [this](QWebEngineNewWindowRequest& request) { app_.openExternal(request.requestedUrl()); });
     connect(page, &QWebEnginePage::renderProcessTerminated, this, [this] {
         resetPage();
-        recoverFromCrash();
+        reloadUnlessLooping(QStringLiteral("the page crashed again right after reloading"));
     });
     // about:blank and about:srcdoc replace the document without asking acceptNavigationRequest;
     // the window goes back to its own page.
@@ -60,10 +84,11 @@ WebWindow::WebWindow(Application& app, const WindowConfig& config, QWebEnginePro
         resetPage();
         QTimer::singleShot(0, this, [this] { loadStartPage(); });
     });
-    connect(page, &QWebEnginePage::loadFinished, this,
-            [this] { showedAppPage_ = showedAppPage_ || showsAppPage(); });
-    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this] { updateFocus(); });
-    applyConfig();
+    connect(page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+        showedAppPage_ = showedAppPage_ || showsAppPage();
+        if (ok && showsAppPage())
+            checkRuntime();
+    });
 }
 
 bool WebWindow::showsAppPage() const {
@@ -171,16 +196,36 @@ void WebWindow::resetPage() {
 }
 
 // A dead renderer leaves a blank window whose page (for the main window, the live stream) is
-// gone until restart: load the page again, unless it died again and again just now.
-void WebWindow::recoverFromCrash() {
+// gone until restart: load the page again, unless that keeps failing just now.
+void WebWindow::reloadUnlessLooping(const QString& why) {
     recentReloads_.removeIf([](const QDeadlineTimer& t) { return t.hasExpired(); });
     if (recentReloads_.size() >= kMaxCrashReloads) {
-        qWarning().noquote() << "window" << label()
-                             << ": the page crashed again right after reloading; it stays blank";
+        qWarning().noquote() << "window" << label() << ":" << why << "; it stays as it is";
         return;
     }
     recentReloads_ << QDeadlineTimer(std::chrono::minutes(1));
-    QTimer::singleShot(kCrashReloadDelay, this, [this] { loadStartPage(); });
+    // A fresh page: in a renderer that was started anew for two windows at once, the old page's
+    // documents may come up without the window's script.
+    QTimer::singleShot(kCrashReloadDelay, this, [this] {
+        installPage();
+        loadStartPage();
+    });
+}
+
+// A document that the renderer created before it had the window's scripts (seen when a new
+// renderer takes two windows at once, after a crash) has no bridge: such a page is dead.
+void WebWindow::checkRuntime() {
+    const quint64 page = pageId_;
+    this->page()->runJavaScript(
+        QStringLiteral("typeof window.__framework === 'object'"), QWebEngineScript::MainWorld,
+        [self = QPointer<WebWindow>(this), page](const QVariant& present) {
+            if (!self || self->pageId_ != page || present.toBool())
+                return;
+            qWarning().noquote() << "window" << self->label()
+                                 << ": the page has no bridge; loading it again";
+            self->resetPage();
+            self->reloadUnlessLooping(QStringLiteral("the page came up without its bridge again"));
+        });
 }
 
 } // namespace framework

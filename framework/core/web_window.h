@@ -18,7 +18,9 @@ class Bridge;
 class WebWindow : public QWebEngineView {
     Q_OBJECT
 public:
-    WebWindow(Application& app, const WindowConfig& config, QWebEngineProfile* profile);
+    // `runtimeScript` runs in every document of the window before the page's own scripts.
+    WebWindow(Application& app, const WindowConfig& config, QWebEngineProfile* profile,
+              QString runtimeScript);
 
     QString label() const { return config_.label; }
     const WindowConfig& config() const { return config_; }
@@ -58,11 +60,16 @@ private:
     void applyConfig();
     void updateFocus();
     void reportFocus(bool focused);
+    void installPage();
     void resetPage();
-    void recoverFromCrash();
+    void reloadUnlessLooping(const QString& why);
+    void checkRuntime();
 
     Application& app_;
     WindowConfig config_;
+    QWebEngineProfile* profile_;
+    QString runtimeScript_;
+    QWebEnginePage* appPage_ = nullptr;
     Bridge* bridge_;
     QWebChannel* channel_;
     quint64 pageId_ = 1;

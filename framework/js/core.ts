@@ -33,24 +33,48 @@ function host(): Host {
   return h;
 }
 
+const hostWaitMs = 5000;
+
+// A document can come up before the host's runtime was put into it (a renderer that takes two
+// windows at once after a crash); the host then loads it again. Until that happens, or the wait
+// ends, calls wait instead of failing noisily.
+function whenHost(): Promise<Host> {
+  const deadline = Date.now() + hostWaitMs;
+  return new Promise((resolve, reject) => {
+    const look = () => {
+      const h = override ?? window.__framework;
+      if (h) resolve(h);
+      else if (Date.now() > deadline) reject(new Error('host bridge unavailable'));
+      else setTimeout(look, 20);
+    };
+    look();
+  });
+}
+
 /** The label of the window this page runs in ("main", "toast"). */
 export function currentLabel(): string {
   return host().label;
 }
 
 export function invoke<T>(command: string, args: Record<string, unknown> = {}): Promise<T> {
-  try {
-    return host().invoke(command, args) as Promise<T>;
-  } catch (error) {
-    return Promise.reject(error instanceof Error ? error.message : String(error));
-  }
+  const call = (target: Host) => {
+    try {
+      return target.invoke(command, args) as Promise<T>;
+    } catch (error) {
+      return Promise.reject(error instanceof Error ? error.message : String(error));
+    }
+  };
+  const h = override ?? window.__framework;
+  if (h) return call(h);
+  return whenHost().then(call, (error: Error) => Promise.reject(error.message));
 }
 
 export async function listen<T>(
   event: string,
   handler: (event: HostEvent<T>) => void,
 ): Promise<UnlistenFn> {
-  return host().listen(event, (payload) => handler({ event, payload: payload as T }));
+  const h = override ?? window.__framework ?? (await whenHost());
+  return h.listen(event, (payload) => handler({ event, payload: payload as T }));
 }
 
 /** Sends an event to every window. */

@@ -125,10 +125,11 @@ export async function launchApp({ dirs = makeDirs(), args = [], env = {}, keepDi
   const errors = [];
   const pages = new Map();
   const sessions = [];
+  // A window whose renderer died gets a fresh page, a new target: the newest one of a label wins.
   const attach = async (target) => {
-    if (target.type() !== 'page') return;
+    if (target.type() !== 'page' || !target.url().startsWith('ombrix:')) return;
     const label = target.url().includes('#/toast') ? 'toast' : 'main';
-    if (pages.has(label)) return;
+    if (pages.has(label) && !pages.get(label).isClosed()) return;
     const session = await target.createCDPSession();
     sessions.push(session);
     recordErrors(session, label, errors);
@@ -137,6 +138,7 @@ export async function launchApp({ dirs = makeDirs(), args = [], env = {}, keepDi
     pages.set(label, await target.page());
   };
   browser.on('targetcreated', (t) => attach(t).catch(() => {}));
+  browser.on('targetchanged', (t) => attach(t).catch(() => {}));
   for (const t of browser.targets()) await attach(t).catch(() => {});
 
   const app = {
@@ -148,7 +150,13 @@ export async function launchApp({ dirs = makeDirs(), args = [], env = {}, keepDi
     stderr,
     exited,
     async page(label) {
-      const page = await waitFor(() => pages.get(label), { what: `the ${label} page` });
+      const page = await waitFor(
+        () => {
+          const known = pages.get(label);
+          return known && !known.isClosed() ? known : null;
+        },
+        { what: `the ${label} page` },
+      );
       await waitFor(() => page.evaluate(() => document.readyState === 'complete'), {
         what: `the ${label} page to load`,
       });

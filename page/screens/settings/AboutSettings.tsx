@@ -1,0 +1,4 @@
+/** The About tab's body; its cards are not built yet. */
+export function AboutSettings() {
+  return null;
+}

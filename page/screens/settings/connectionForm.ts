@@ -1,0 +1,57 @@
+// The Connection tab's rules: the masked token, the connection test and the plain-http note.
+import { createGotifyClient, type HttpFetch } from '../../client';
+import { errorMessage } from '../../sync/errorMessage';
+import { serverHostOf } from '../../sync/serverHost';
+
+export type ConnectionTestStatus =
+  | { kind: 'idle' }
+  | { kind: 'testing' }
+  | { kind: 'ok'; version: string; host: string; checkedAt: Date }
+  | { kind: 'error'; message: string };
+
+/** Only the last four characters stay readable; a short token shows no character at all. */
+export function maskToken(token: string): string {
+  if (token.length <= 4) return '•'.repeat(token.length);
+  return '•'.repeat(Math.max(4, token.length - 4)) + token.slice(-4);
+}
+
+/** One GET /version with the texts as typed; saves nothing. */
+export async function testConnection(
+  urlText: string,
+  tokenText: string,
+  http: HttpFetch,
+  now: () => Date,
+): Promise<ConnectionTestStatus> {
+  try {
+    const info = await createGotifyClient({ baseUrl: urlText, token: tokenText }, http).ping();
+    return {
+      kind: 'ok',
+      version: String(info.version ?? ''),
+      host: serverHostOf(urlText) ?? urlText,
+      checkedAt: now(),
+    };
+  } catch (error) {
+    return { kind: 'error', message: errorMessage(error) };
+  }
+}
+
+function isLoopbackHost(hostname: string): boolean {
+  const host = hostname.toLowerCase();
+  return (
+    host === 'localhost' ||
+    host.endsWith('.localhost') ||
+    host === '[::1]' ||
+    /^127\.\d{1,3}\.\d{1,3}\.\d{1,3}$/.test(host)
+  );
+}
+
+/** True for plain http:// to another computer, where the token crosses the network in clear. */
+export function sendsTokenUnencrypted(urlText: string): boolean {
+  let url: URL;
+  try {
+    url = new URL(urlText.trim());
+  } catch {
+    return false;
+  }
+  return url.protocol === 'http:' && !isLoopbackHost(url.hostname);
+}

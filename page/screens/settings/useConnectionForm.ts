@@ -1,0 +1,64 @@
+import { useEffect, useRef, useState } from 'react';
+import type { Settings } from '../../store/settings';
+import type { SettingsPanelProps } from '../../sync/screenProps';
+import { errorMessage } from '../../sync/errorMessage';
+import { testConnection, type ConnectionTestStatus } from './connectionForm';
+import type { ConnectionSettingsProps } from './ConnectionSettings';
+import { useSettingsServices } from './settingsServices';
+
+/**
+ * The Connection form's texts and test state, held by the panel so that they survive switching
+ * tabs and searching; taken from the settings once, when the panel opens.
+ */
+export function useConnectionForm(
+  initial: Settings,
+  onSave: SettingsPanelProps['onSave'],
+): Omit<ConnectionSettingsProps, 'tokenProblem' | 'canCancel' | 'onCancel'> {
+  const { http, now } = useSettingsServices();
+  const [gotifyUrl, setGotifyUrl] = useState(initial.gotifyUrl);
+  const [clientToken, setClientToken] = useState(initial.clientToken);
+  const [tokenFocused, setTokenFocused] = useState(false);
+  const [status, setStatus] = useState<ConnectionTestStatus>({ kind: 'idle' });
+  const [saving, setSaving] = useState(false);
+  const [saveError, setSaveError] = useState<string | null>(null);
+  const mounted = useRef(true);
+  useEffect(() => {
+    mounted.current = true;
+    return () => {
+      mounted.current = false;
+    };
+  }, []);
+
+  const onTest = async () => {
+    setStatus({ kind: 'testing' });
+    const result = await testConnection(gotifyUrl, clientToken, http, now);
+    if (mounted.current) setStatus(result);
+  };
+
+  const onSubmit = async () => {
+    if (saving) return;
+    setSaving(true);
+    setSaveError(null);
+    try {
+      await onSave({ gotifyUrl: gotifyUrl.trim(), clientToken });
+    } catch (error) {
+      if (mounted.current) setSaveError(errorMessage(error));
+    } finally {
+      if (mounted.current) setSaving(false);
+    }
+  };
+
+  return {
+    gotifyUrl,
+    setGotifyUrl,
+    clientToken,
+    setClientToken,
+    tokenFocused,
+    setTokenFocused,
+    status,
+    saving,
+    saveError,
+    onTest: () => void onTest(),
+    onSubmit: () => void onSubmit(),
+  };
+}
