@@ -2,7 +2,7 @@
 // port, and attaches puppeteer-core to its two pages. Every console error, uncaught exception and
 // security report of either page is recorded; `close()` fails the test when there were any.
 import { spawn } from 'node:child_process';
-import { mkdtempSync, mkdirSync, readFileSync, existsSync, rmSync } from 'node:fs';
+import { mkdtempSync, mkdirSync, readFileSync, existsSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join, dirname } from 'node:path';
@@ -102,17 +102,16 @@ function recordErrors(session, label, errors) {
   });
 }
 
-/** `program` runs another build of the program (a test build of its manifest). */
 export async function launchApp({
   dirs = makeDirs(),
   args = [],
   env = {},
   keepDirs = false,
-  program = binary,
+  binaryPath = binary,
 } = {}) {
   const port = await freePort();
   const stderr = [];
-  const proc = spawn(program, args, {
+  const proc = spawn(binaryPath, args, {
     env: programEnv(dirs, { QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${port}`, ...env }),
     stdio: ['ignore', 'ignore', 'pipe'],
   });
@@ -219,6 +218,22 @@ export async function launchApp({
   await app.page('main');
   await app.page('toast');
   return app;
+}
+
+/** The program's settings file in one instance's folders, and the settings stored there. */
+export const settingsFile = (dirs) => join(dirs.config, 'net.ombrix.app', 'settings.json');
+export const storedConfig = (dirs) => JSON.parse(readFileSync(settingsFile(dirs), 'utf8')).config;
+
+/** Folders of a program set up for `gotify`: the server in the settings, the token in the keyring. */
+export async function configuredDirs(gotify) {
+  const dirs = makeDirs();
+  mkdirSync(dirname(settingsFile(dirs)), { recursive: true });
+  writeFileSync(settingsFile(dirs), JSON.stringify({ config: { gotifyUrl: gotify.url } }));
+  const first = await launchApp({ dirs, keepDirs: true });
+  const stored = await first.invoke('main', 'credentials|write', { secret: gotify.token });
+  await first.close();
+  if (!stored.ok) throw new Error(`the token was not stored: ${stored.error}`);
+  return dirs;
 }
 
 /** The X11 windows of one program instance with an exact title, with their properties. */

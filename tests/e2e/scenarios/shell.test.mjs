@@ -1,17 +1,13 @@
 import assert from 'node:assert/strict';
-import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { mkdirSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { startFakeGotify } from '../fake-gotify.mjs';
-import { launchApp, makeDirs, waitFor } from '../harness.mjs';
+import { configuredDirs, launchApp, storedConfig, waitFor } from '../harness.mjs';
 import { colorScheme, startSettingsPortal } from '../settings-portal.mjs';
 
 const out = join(dirname(fileURLToPath(import.meta.url)), '../out');
-const settingsFile = (dirs) => join(dirs.config, 'net.ombrix.app', 'settings.json');
-
-const storedConfig = (dirs) => JSON.parse(readFileSync(settingsFile(dirs), 'utf8')).config;
-
 const text = (page, selector) =>
   page.$eval(selector, (element) => element.textContent.replace(/\s+/g, ' ').trim());
 
@@ -22,18 +18,6 @@ const headerBadges = (page) =>
   page.$$eval(`${shellHeader} span:not([aria-hidden])`, (spans) => spans.map((s) => s.textContent));
 
 const themeOf = (page) => page.evaluate(() => document.documentElement.dataset.theme ?? null);
-
-/** The program configured as its user leaves it: the server in the settings file, the token in the keyring. */
-async function configuredDirs(gotify) {
-  const dirs = makeDirs();
-  mkdirSync(dirname(settingsFile(dirs)), { recursive: true });
-  writeFileSync(settingsFile(dirs), JSON.stringify({ config: { gotifyUrl: gotify.url } }));
-  const first = await launchApp({ dirs, keepDirs: true });
-  const stored = await first.invoke('main', 'credentials|write', { secret: gotify.token });
-  assert.equal(stored.ok, true, stored.error);
-  await first.close();
-  return dirs;
-}
 
 describe('the main window against a Gotify server', () => {
   let portal;

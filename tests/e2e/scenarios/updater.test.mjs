@@ -28,7 +28,7 @@ describe('the About tab updates the program from a signed release', () => {
     });
     app = await launchApp({
       dirs,
-      program: fixture.binary,
+      binaryPath: fixture.binary,
       env: { APPIMAGE: installed, APPDIR: dirname(fixture.binary), OMBRIX_E2E_MARKER: marker },
     });
     main = await app.page('main');
