@@ -3,9 +3,9 @@
 // timed from the server's push, and from the POST, to the daemon's Notify call; launch to the
 // first stream connection over warm starts; memory of the process tree; CPU when idle.
 import { preciseNow, startFakeGotify } from '../tests/e2e/fake-gotify.mjs';
-import { launchApp, sleep, waitFor } from '../tests/e2e/harness.mjs';
+import { configuredDirs, launchApp, sleep, waitFor } from '../tests/e2e/harness.mjs';
 import { startNotificationDaemon } from '../tests/e2e/notification-daemon.mjs';
-import { configuredDirs, hideMainWindow } from '../tests/e2e/program-data.mjs';
+import { hideMainWindow } from '../tests/e2e/program-data.mjs';
 import { clockTicksPerSecond, treeCpuTicks, treeMemoryKiB } from './process-tree.mjs';
 
 const messageCount = Number(process.env.BENCH_MESSAGES ?? 200);

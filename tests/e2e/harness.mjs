@@ -2,7 +2,7 @@
 // port, and attaches puppeteer-core to its two pages. Every console error, uncaught exception and
 // security report of either page is recorded; `close()` fails the test when there were any.
 import { spawn } from 'node:child_process';
-import { mkdtempSync, mkdirSync, readFileSync, existsSync, rmSync } from 'node:fs';
+import { mkdtempSync, mkdirSync, readFileSync, existsSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join, dirname } from 'node:path';
@@ -36,22 +36,6 @@ export async function waitFor(check, { timeout = 10000, interval = 50, what = 'c
     if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
     await sleep(interval);
   }
-}
-
-/** Clicks, with the real mouse, the element of `selector` whose text is exactly `text`. */
-export async function click(page, text, selector = 'button') {
-  const handle = await waitFor(
-    async () =>
-      (
-        await page.evaluateHandle(
-          (t, s) => [...document.querySelectorAll(s)].find((e) => e.textContent.trim() === t),
-          text,
-          selector,
-        )
-      ).asElement(),
-    { what: `the ${selector} "${text}"` },
-  );
-  await handle.click();
 }
 
 /** Folders for one program instance; reuse them to start the program again on the same data. */
@@ -118,11 +102,17 @@ function recordErrors(session, label, errors) {
   });
 }
 
-export async function launchApp({ dirs = makeDirs(), args = [], env = {}, keepDirs = false } = {}) {
+export async function launchApp({
+  dirs = makeDirs(),
+  args = [],
+  env = {},
+  keepDirs = false,
+  binaryPath = binary,
+} = {}) {
   const port = await freePort();
   const stderr = [];
   const spawnedAt = performance.timeOrigin + performance.now();
-  const proc = spawn(binary, args, {
+  const proc = spawn(binaryPath, args, {
     env: programEnv(dirs, { QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${port}`, ...env }),
     stdio: ['ignore', 'ignore', 'pipe'],
   });
@@ -204,8 +194,16 @@ export async function launchApp({ dirs = makeDirs(), args = [], env = {}, keepDi
         : [];
     },
     async waitForExit(timeout = 10000) {
-      const timer = sleep(timeout).then(() => null);
-      return Promise.race([exited, timer]);
+      let timer;
+      const expired = new Promise((resolve) => {
+        timer = setTimeout(() => resolve(null), timeout);
+      });
+      // The timer goes with the answer, so it keeps no test file alive after an early exit.
+      try {
+        return await Promise.race([exited, expired]);
+      } finally {
+        clearTimeout(timer);
+      }
     },
     /** Ends the program and fails when either page reported an error. */
     async close({ allowErrors = false } = {}) {
@@ -223,6 +221,30 @@ export async function launchApp({ dirs = makeDirs(), args = [], env = {}, keepDi
   await app.page('main');
   await app.page('toast');
   return app;
+}
+
+/** The program's settings file in one instance's folders, and the settings stored there. */
+export const settingsFile = (dirs) => join(dirs.config, 'net.ombrix.app', 'settings.json');
+export const storedConfig = (dirs) => JSON.parse(readFileSync(settingsFile(dirs), 'utf8')).config;
+
+/** The settings file holding `config` and nothing else. */
+export function writeConfig(dirs, config) {
+  mkdirSync(dirname(settingsFile(dirs)), { recursive: true });
+  writeFileSync(settingsFile(dirs), JSON.stringify({ config }));
+}
+
+/**
+ * Folders of a program set up for `gotify`: the server and the further settings `config` in the
+ * settings file, the token in the keyring.
+ */
+export async function configuredDirs(gotify, config = {}) {
+  const dirs = makeDirs();
+  writeConfig(dirs, { gotifyUrl: gotify.url, ...config });
+  const first = await launchApp({ dirs, keepDirs: true });
+  const stored = await first.invoke('main', 'credentials|write', { secret: gotify.token });
+  await first.close();
+  if (!stored.ok) throw new Error(`the token was not stored: ${stored.error}`);
+  return dirs;
 }
 
 /** The X11 windows of one program instance with an exact title, with their properties. */

@@ -1,31 +1,7 @@
-// The program's data as its user leaves it, for scenarios that start it configured: the server
-// and the other settings in the settings file, the client token in the keyring; and the message
-// database read back through the running program.
+// What the live-road scenarios read from and do to the running program: its message database,
+// its main area's text, its main window hidden as in the tray.
 import assert from 'node:assert/strict';
-import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
-import { dirname, join } from 'node:path';
-import { launchApp, makeDirs, sleep, waitFor } from './harness.mjs';
-
-export const settingsFile = (dirs) => join(dirs.config, 'net.ombrix.app', 'settings.json');
-
-export const storedConfig = (dirs) => JSON.parse(readFileSync(settingsFile(dirs), 'utf8')).config;
-
-/** The settings file holding `config` and nothing else. */
-export function writeConfig(dirs, config) {
-  mkdirSync(dirname(settingsFile(dirs)), { recursive: true });
-  writeFileSync(settingsFile(dirs), JSON.stringify({ config }));
-}
-
-/** Folders of a program set up for the server, with these further settings. */
-export async function configuredDirs(gotify, config = {}) {
-  const dirs = makeDirs();
-  writeConfig(dirs, { gotifyUrl: gotify.url, ...config });
-  const first = await launchApp({ dirs, keepDirs: true });
-  const stored = await first.invoke('main', 'credentials|write', { secret: gotify.token });
-  assert.equal(stored.ok, true, stored.error);
-  await first.close();
-  return dirs;
-}
+import { sleep, waitFor } from './harness.mjs';
 
 /** The rows of the message database, lowest id first: { id, title, priority }. */
 export async function storedMessages(app) {

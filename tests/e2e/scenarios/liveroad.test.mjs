@@ -2,9 +2,9 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { after, before, describe, it } from 'node:test';
 import { startFakeGotify } from '../fake-gotify.mjs';
-import { launchApp, waitFor } from '../harness.mjs';
+import { configuredDirs, launchApp, waitFor } from '../harness.mjs';
 import { startNotificationDaemon } from '../notification-daemon.mjs';
-import { configuredDirs, hideMainWindow, mainText, storedMessages } from '../program-data.mjs';
+import { hideMainWindow, mainText, storedMessages } from '../program-data.mjs';
 
 const xdotool = (...args) => execFileSync('xdotool', args, { encoding: 'utf8' }).trim();
 

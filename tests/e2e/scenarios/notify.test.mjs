@@ -1,9 +1,9 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { startFakeGotify } from '../fake-gotify.mjs';
-import { launchApp, waitFor } from '../harness.mjs';
+import { configuredDirs, launchApp, waitFor, writeConfig } from '../harness.mjs';
 import { startNotificationDaemon } from '../notification-daemon.mjs';
-import { configuredDirs, hideMainWindow, writeConfig } from '../program-data.mjs';
+import { hideMainWindow } from '../program-data.mjs';
 
 /** Records in the toast page every payload of "toast:show" from now on. */
 const hearToasts = (toast) =>

@@ -4,7 +4,8 @@ import { dirname, join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { startFakeGotify } from '../fake-gotify.mjs';
-import { click, launchApp, sleep, waitFor } from '../harness.mjs';
+import { launchApp, sleep, waitFor } from '../harness.mjs';
+import { click, pageText, tab } from '../page-actions.mjs';
 
 const out = join(dirname(fileURLToPath(import.meta.url)), '../out/settings');
 
@@ -16,13 +17,9 @@ function filesBelow(folder) {
   });
 }
 
-const pageText = (page) => page.evaluate(() => document.body.innerText);
-
 async function waitForText(page, text, what = text) {
   await waitFor(async () => (await pageText(page)).includes(text), { what });
 }
-
-const tab = (page, label) => click(page, label, '[role="tab"]');
 
 async function selectByLabel(page, label, value) {
   const found = await page.evaluate((l) => {

@@ -4,12 +4,10 @@ import { dirname, join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { startFakeGotify } from '../fake-gotify.mjs';
-import { launchApp, waitFor } from '../harness.mjs';
-import { configuredDirs, storedConfig } from '../program-data.mjs';
+import { configuredDirs, launchApp, storedConfig, waitFor } from '../harness.mjs';
 import { colorScheme, startSettingsPortal } from '../settings-portal.mjs';
 
 const out = join(dirname(fileURLToPath(import.meta.url)), '../out');
-
 const text = (page, selector) =>
   page.$eval(selector, (element) => element.textContent.replace(/\s+/g, ' ').trim());
 

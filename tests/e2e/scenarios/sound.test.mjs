@@ -1,8 +1,8 @@
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
-import { click, launchApp, makeDirs, sleep } from '../harness.mjs';
-import { writeConfig } from '../program-data.mjs';
+import { launchApp, makeDirs, sleep, writeConfig } from '../harness.mjs';
+import { click, tab } from '../page-actions.mjs';
 import { audibleMs, startPulseSink } from '../pulse-sink.mjs';
 
 // Where each preset's last tone ends.
@@ -34,7 +34,7 @@ describe('the notification sound through a PulseAudio null sink', () => {
     });
     app = await launchApp({ dirs, env: { PULSE_SERVER: pulse.server } });
     main = await app.page('main');
-    await click(main, 'Alerts', '[role="tab"]');
+    await tab(main, 'Alerts');
     // The first sound also opens the audio device.
     await playTestSound(main);
   });

@@ -6,15 +6,9 @@ import { join } from 'node:path';
 import { createInterface } from 'node:readline';
 import { after, before, describe, it } from 'node:test';
 import { startFakeGotify } from '../fake-gotify.mjs';
-import { launchApp, makeDirs, sleep, waitFor } from '../harness.mjs';
+import { configuredDirs, launchApp, makeDirs, sleep, waitFor, writeConfig } from '../harness.mjs';
 import { startNotificationDaemon } from '../notification-daemon.mjs';
-import {
-  configuredDirs,
-  hideMainWindow,
-  mainText,
-  storedMessages,
-  writeConfig,
-} from '../program-data.mjs';
+import { hideMainWindow, mainText, storedMessages } from '../program-data.mjs';
 
 /** A session bus of its own with nothing on it: no keyring, and none started on demand. */
 async function startBareSessionBus() {
