@@ -463,6 +463,20 @@ describe('MessageFeed: scrolling and drawing', () => {
     expect(scrollTo).toHaveBeenCalledTimes(1);
   });
 
+  it('keeps the active row in view at the next frame, once for moves before it', () => {
+    const scrollIntoView = vi.fn();
+    HTMLElement.prototype.scrollIntoView = scrollIntoView;
+    renderFeed();
+    drawFrame();
+    scrollIntoView.mockClear();
+    key('j');
+    key('j');
+    expect(scrollIntoView).not.toHaveBeenCalled();
+    drawFrame();
+    expect(scrollIntoView).toHaveBeenCalledTimes(1);
+    expect(scrollIntoView.mock.contexts[0]).toBe(row(3).closest('li'));
+  });
+
   it('draws only the two rows whose selection changed when moving with j', () => {
     renderFeed();
     const formatShortDate = vi.mocked(content.formatShortDate);

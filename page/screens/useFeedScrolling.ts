@@ -4,11 +4,18 @@ function scrollBehavior(): ScrollBehavior {
   return window.matchMedia?.('(prefers-reduced-motion: reduce)').matches ? 'auto' : 'smooth';
 }
 
+/** Runs `scroll` at the next frame, or never when the effect is cleaned up first. */
+function atNextFrame(scroll: () => void): () => void {
+  const frame = requestAnimationFrame(scroll);
+  return () => cancelAnimationFrame(frame);
+}
+
 /**
  * Keeps the active row in view, and returns the list to its top when a new message heads the
- * unfiltered list (a change from or to no message does not count). The return waits for the next
- * frame: scrolling at once would lay out the whole list on the way from a stream message to its
- * notification, and a hidden window draws no frame until it is shown again.
+ * unfiltered list (a change from or to no message does not count). Both wait for the next frame:
+ * scrolling at once lays out the whole list, on the way from a stream message to its
+ * notification or from the first load to the stream, and a hidden window draws no frame until it
+ * is shown again.
  */
 export function useFeedScrolling(
   listPane: RefObject<HTMLElement>,
@@ -18,8 +25,10 @@ export function useFeedScrolling(
 ): void {
   useEffect(() => {
     if (activeId === null) return;
-    const row = listPane.current?.querySelector(`[data-row-id="${activeId}"]`);
-    row?.scrollIntoView?.({ block: 'nearest', behavior: scrollBehavior() });
+    return atNextFrame(() => {
+      const row = listPane.current?.querySelector(`[data-row-id="${activeId}"]`);
+      row?.scrollIntoView?.({ block: 'nearest', behavior: scrollBehavior() });
+    });
   }, [listPane, activeId]);
 
   const shownFirst = useRef(firstListed);
@@ -28,9 +37,6 @@ export function useFeedScrolling(
     shownFirst.current = firstListed;
     if (previous === null || firstListed === null || previous === firstListed) return;
     if (filterActive) return;
-    const frame = requestAnimationFrame(() =>
-      listPane.current?.scrollTo?.({ top: 0, behavior: scrollBehavior() }),
-    );
-    return () => cancelAnimationFrame(frame);
+    return atNextFrame(() => listPane.current?.scrollTo?.({ top: 0, behavior: scrollBehavior() }));
   }, [listPane, firstListed, filterActive]);
 }

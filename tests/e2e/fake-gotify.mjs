@@ -96,7 +96,7 @@ function readBody(req) {
 export async function startFakeGotify({ port = 0, token = 'CfakeClientTok1' } = {}) {
   const messages = []; // newest first, as the server lists them
   const applications = defaultApplications();
-  const requests = []; // { method, url, headers } of every request and upgrade
+  const requests = []; // { method, url, headers, at } of every request and upgrade
   const pushedAt = new Map(); // message id -> when its frame went to the streams
   const streams = new Set();
   const held = []; // work waiting while stalled
@@ -206,7 +206,7 @@ export async function startFakeGotify({ port = 0, token = 'CfakeClientTok1' } = 
 
   const sockets = new WebSocketServer({ noServer: true });
   const server = createServer((req, res) => {
-    requests.push({ method: req.method, url: req.url, headers: req.headers });
+    requests.push({ method: req.method, url: req.url, headers: req.headers, at: preciseNow() });
     if (stalled) held.push(() => handle(req, res));
     else handle(req, res);
   });
@@ -234,7 +234,7 @@ export async function startFakeGotify({ port = 0, token = 'CfakeClientTok1' } = 
 
   const upgrading = new Set(); // sockets the HTTP server no longer tracks
   server.on('upgrade', (req, socket, head) => {
-    requests.push({ method: 'UPGRADE', url: req.url, headers: req.headers });
+    requests.push({ method: 'UPGRADE', url: req.url, headers: req.headers, at: preciseNow() });
     upgrading.add(socket);
     socket.on('close', () => upgrading.delete(socket));
     if (stalled) held.push(() => upgrade(req, socket, head));
