@@ -9,11 +9,13 @@ export async function storedMessages(app) {
   return main.evaluate(async () => {
     const db = 'sqlite:ombrix.sqlite';
     await window.__framework.invoke('sql|load', { db });
-    return window.__framework.invoke('sql|select', {
+    // The host answers the column names once and each row as its values.
+    const { columns, rows } = await window.__framework.invoke('sql|select', {
       db,
       query: 'SELECT id, title, priority FROM messages ORDER BY id',
       values: [],
     });
+    return rows.map((row) => Object.fromEntries(columns.map((name, i) => [name, row[i]])));
   });
 }
 
