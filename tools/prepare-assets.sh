@@ -13,7 +13,7 @@ svg() { # source size-or-WxH output
 }
 for s in 16 24 32 48 64 128 256 512; do svg icons/icon.svg "${s}x${s}" "icons/generated/${s}x${s}.png"; done
 svg icons/icon.svg 512x512 "$pub/ombrix_icon.png"
-svg icons/logo.svg 875x298 "$pub/ombrix_logo.png"
+svg icons/logo.svg 828x298 "$pub/ombrix_logo.png"
 
 emoji_src=/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf
 if [ ! -s "$pub/fonts/NotoColorEmoji.woff2" ]; then

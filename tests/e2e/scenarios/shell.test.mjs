@@ -1,15 +1,14 @@
 import assert from 'node:assert/strict';
-import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { mkdirSync, readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { startFakeGotify } from '../fake-gotify.mjs';
-import { launchApp, makeDirs, waitFor } from '../harness.mjs';
+import { configuredDirs, settingsFile } from '../configured.mjs';
+import { launchApp, waitFor } from '../harness.mjs';
 import { colorScheme, startSettingsPortal } from '../settings-portal.mjs';
 
 const out = join(dirname(fileURLToPath(import.meta.url)), '../out');
-const settingsFile = (dirs) => join(dirs.config, 'net.ombrix.app', 'settings.json');
-
 const storedConfig = (dirs) => JSON.parse(readFileSync(settingsFile(dirs), 'utf8')).config;
 
 const text = (page, selector) =>
@@ -22,18 +21,6 @@ const headerBadges = (page) =>
   page.$$eval(`${shellHeader} span:not([aria-hidden])`, (spans) => spans.map((s) => s.textContent));
 
 const themeOf = (page) => page.evaluate(() => document.documentElement.dataset.theme ?? null);
-
-/** The program configured as its user leaves it: the server in the settings file, the token in the keyring. */
-async function configuredDirs(gotify) {
-  const dirs = makeDirs();
-  mkdirSync(dirname(settingsFile(dirs)), { recursive: true });
-  writeFileSync(settingsFile(dirs), JSON.stringify({ config: { gotifyUrl: gotify.url } }));
-  const first = await launchApp({ dirs, keepDirs: true });
-  const stored = await first.invoke('main', 'credentials|write', { secret: gotify.token });
-  assert.equal(stored.ok, true, stored.error);
-  await first.close();
-  return dirs;
-}
 
 describe('the main window against a Gotify server', () => {
   let portal;
@@ -68,6 +55,31 @@ describe('the main window against a Gotify server', () => {
     );
     for (const title of ['Backup done', 'Ping']) assert.ok(feed.includes(title), title);
     assert.ok(feed.indexOf('Disk almost full') < feed.indexOf('Backup done'), 'newest first');
+  });
+
+  it('shows the whole logo in the header', async () => {
+    const logo = await main.$eval(`${shellHeader} img[alt="Ombrix"]`, async (img) => {
+      await img.decode();
+      const canvas = document.createElement('canvas');
+      canvas.width = img.naturalWidth;
+      canvas.height = img.naturalHeight;
+      const context = canvas.getContext('2d');
+      context.drawImage(img, 0, 0);
+      const inkIn = (x) =>
+        context
+          .getImageData(x, 0, 1, canvas.height)
+          .data.some((value, i) => i % 4 === 3 && value > 0);
+      const box = img.getBoundingClientRect();
+      const header = img.closest('header').getBoundingClientRect();
+      return {
+        edgesClear: !inkIn(0) && !inkIn(canvas.width - 1),
+        inside: box.left >= header.left && box.right <= header.right,
+        height: box.height,
+        // Drawn to scale, up to a pixel's rounding.
+        toScale: Math.abs(box.width - (box.height * img.naturalWidth) / img.naturalHeight) < 1,
+      };
+    });
+    assert.deepEqual(logo, { edgesClear: true, inside: true, height: 56, toScale: true });
   });
 
   it('adds a message from the stream', async () => {
