@@ -1,5 +1,6 @@
 import { fileURLToPath } from 'node:url';
 import { defineConfig } from 'vitest/config';
+import { buildDefines } from './tools/build-defines.mjs';
 
 const frameworkJs = fileURLToPath(new URL('./framework/js', import.meta.url));
 
@@ -9,6 +10,7 @@ export default defineConfig({
   publicDir: fileURLToPath(new URL('./assets/public', import.meta.url)),
   resolve: { alias: { '@framework': frameworkJs } },
   esbuild: { jsx: 'automatic' },
+  define: buildDefines(),
   server: { port: 1420, strictPort: true },
   build: {
     target: 'chrome102',

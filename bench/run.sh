@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Prints the benchmark figures; nothing here passes or fails on a time.
+# Prints the benchmark figures; nothing here passes or fails on a time. BENCH_BASELINE=<binary>
+# measures another build of the program beside this one, in the same run.
 set -euo pipefail
 build=${1:-build}
 cd "$(dirname "$0")/.."
@@ -9,5 +10,7 @@ for b in "$build"/bench/*_bench; do
     echo "== $(basename "$b")"
     tests/session.sh env QT_QPA_PLATFORM=offscreen "$b"
 done
+echo "== bridge"
+tests/session.sh --display node bench/bridge.mjs
 echo "== start-up"
 tests/session.sh --display node bench/startup.mjs

@@ -12,6 +12,8 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include <sqlite3.h>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -73,6 +75,64 @@ void report(const char* what, qint64 ns) {
     std::printf("%-58s %10.2f ms\n", what, double(ns) / 1e6);
 }
 
+// The same work on SQLite itself, with nothing between: the floor the service is measured
+// against. Texts come back as the page would hold them (UTF-16 strings).
+struct Direct {
+    explicit Direct(const QString& path) {
+        sqlite3_open(path.toUtf8().constData(), &db);
+        sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+        for (const QString& statement : kSchema)
+            sqlite3_exec(db, statement.toUtf8().constData(), nullptr, nullptr, nullptr);
+    }
+    ~Direct() { sqlite3_close(db); }
+
+    void insertAll(int count) {
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, kInsert.toUtf8().constData(), -1, &stmt, nullptr);
+        for (int id = 1; id <= count; ++id) {
+            const QJsonArray row = message(id);
+            sqlite3_bind_int64(stmt, 1, row[0].toInteger());
+            sqlite3_bind_int64(stmt, 2, row[1].toInteger());
+            for (int column : {3, 4, 6}) {
+                const QByteArray text = row[column - 1].toString().toUtf8();
+                sqlite3_bind_text(stmt, column, text.constData(), int(text.size()),
+                                  SQLITE_TRANSIENT);
+            }
+            sqlite3_bind_int64(stmt, 5, row[4].toInteger());
+            if (row[6].isNull())
+                sqlite3_bind_null(stmt, 7);
+            else
+                sqlite3_bind_text(stmt, 7, row[6].toString().toUtf8().constData(), -1,
+                                  SQLITE_TRANSIENT);
+            sqlite3_step(stmt);
+            sqlite3_reset(stmt);
+        }
+        sqlite3_finalize(stmt);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+
+    int loadRecent(int limit) {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, kLoadRecent.toUtf8().constData(), -1, &stmt, nullptr);
+        sqlite3_bind_int(stmt, 1, limit);
+        int rows = 0;
+        QList<QStringList> kept;
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            QStringList texts;
+            for (int c = 0; c < sqlite3_column_count(stmt); ++c)
+                texts << QString::fromUtf8(
+                    reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)));
+            kept << texts;
+            ++rows;
+        }
+        sqlite3_finalize(stmt);
+        return rows;
+    }
+
+    sqlite3* db = nullptr;
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -113,7 +173,8 @@ int main(int argc, char** argv) {
 
     timer.restart();
     const QJsonArray recent =
-        call(sql, "sql|select", {{"query", kLoadRecent}, {"values", QJsonArray{200}}}).toArray();
+        call(sql, "sql|select", {{"query", kLoadRecent}, {"values", QJsonArray{200}}})["rows"]
+            .toArray();
     report("loadRecent(200) on 50,000 rows", timer.nsecsElapsed());
     if (recent.size() != 200)
         return 1;
@@ -126,5 +187,21 @@ int main(int argc, char** argv) {
         return 1;
 
     call(sql, "sql|close", {});
-    return 0;
+
+    std::printf("-- SQLite itself, nothing between\n");
+    QTemporaryDir directHome;
+    Direct direct(directHome.filePath(QStringLiteral("direct.sqlite")));
+    timer.restart();
+    direct.insertAll(kInserted);
+    report("insert 10,000 messages in one transaction", timer.nsecsElapsed());
+    sqlite3_exec(direct.db,
+                 "WITH RECURSIVE n(i) AS (SELECT 10001 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                 "50000) INSERT INTO messages (id, appid, title, message, priority, date, extras) "
+                 "SELECT i, i % 7, 'Backup finished ' || i, 'The nightly backup finished.', i % "
+                 "10, '2024-05-02T10:00:00Z', NULL FROM n",
+                 nullptr, nullptr, nullptr);
+    timer.restart();
+    const int rows = direct.loadRecent(200);
+    report("loadRecent(200) on 50,000 rows", timer.nsecsElapsed());
+    return rows == 200 ? 0 : 1;
 }

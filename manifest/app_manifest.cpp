@@ -8,6 +8,9 @@
 #ifndef OMBRIX_UPDATE_PUBKEY
 #error "OMBRIX_UPDATE_PUBKEY must be set by the build"
 #endif
+#ifndef OMBRIX_UPDATE_CA
+#error "OMBRIX_UPDATE_CA must be set by the build (empty for the system's authorities)"
+#endif
 
 namespace manifest {
 
@@ -95,6 +98,7 @@ QList<Capability> capabilities() {
             grant("window-state:default"),
             grant("credentials:default"),
             grant("updater:default"),
+            grant("download:default"),
         }};
     return {pages, mainOnly};
 }
@@ -116,9 +120,12 @@ framework::AppContext generated_context(framework::AssetTable assets) {
                         .clipboardWrite = true,
                         .fullSpeedWhileHidden = true,
                         .oneRendererPerSite = true};
-    ctx.config.plugins = {
-        {"updater", QJsonObject{{"endpoints", QJsonArray{QStringLiteral(OMBRIX_UPDATE_ENDPOINT)}},
-                                {"pubkey", QStringLiteral(OMBRIX_UPDATE_PUBKEY)}}}};
+    QJsonObject updater{{"endpoints", QJsonArray{QStringLiteral(OMBRIX_UPDATE_ENDPOINT)}},
+                        {"pubkey", QStringLiteral(OMBRIX_UPDATE_PUBKEY)}};
+    // A build that names its own authority trusts it alone; the program's own trusts the system's.
+    if (const QString ca = QStringLiteral(OMBRIX_UPDATE_CA); !ca.isEmpty())
+        updater.insert(QStringLiteral("certificateAuthorities"), QJsonArray{ca});
+    ctx.config.plugins = {{"updater", updater}};
     ctx.package = {
         QStringLiteral("Ombrix"), QString::fromLatin1(manifest::kVersion), QStringLiteral("Ombrix"),
         QStringLiteral("Ombrix — desktop companion for Gotify"), QStringLiteral("ombrix")};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ombrix_version.h"
+
 #include "core/context.h"
 
 // The program's static configuration: identity, windows, policy, permissions, updater settings.
@@ -8,7 +10,7 @@ namespace manifest {
 inline constexpr char kScheme[] = "ombrix";
 inline constexpr char kIdentifier[] = "net.ombrix.app";
 inline constexpr char kProductName[] = "Ombrix";
-inline constexpr char kVersion[] = "0.3.22";
+inline constexpr char kVersion[] = OMBRIX_VERSION;
 
 QString contentSecurityPolicy();
 QList<framework::WindowConfig> windows();

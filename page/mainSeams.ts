@@ -4,11 +4,7 @@ import { getCachedIcon, setIconTrustedHost, setMediaTrustedHost } from './conten
 import { notifyMessage } from './notify/dispatcher';
 import { createThemeApplier, pageThemeHost } from './screens/themeApplication';
 import { subscribeTrayEvents } from './screens/trayEvents';
-import {
-  mergeImportedSettings,
-  parseSettingsBackup,
-  serializeSettingsBackup,
-} from './store/backup';
+import { settingsBackupCodec } from './sync/backupCodec';
 import type { MainAppSeams } from './sync/hostDeps';
 
 export function createMainAppSeams(): MainAppSeams {
@@ -21,10 +17,6 @@ export function createMainAppSeams(): MainAppSeams {
     warmIcon: (url) => void getCachedIcon(url),
     subscribeTrayEvents: (handlers) => subscribeTrayEvents(handlers),
     applyTheme: createThemeApplier(pageThemeHost),
-    backup: {
-      exportText: (settings) => serializeSettingsBackup(settings),
-      importedSettings: (current, text) =>
-        mergeImportedSettings(current, parseSettingsBackup(text)).settings,
-    },
+    backup: settingsBackupCodec,
   };
 }

@@ -6,6 +6,7 @@
 #include "setup.h"
 
 #include "services/credentials/credential_service.h"
+#include "services/download/download_service.h"
 #include "services/http/http_service.h"
 #include "services/notification/notification_service.h"
 #include "services/opener/opener_service.h"
@@ -29,6 +30,8 @@ framework::Builder program_builder() {
     builder.plugin(std::make_unique<framework::CredentialService>());
     builder.plugin(std::make_unique<framework::WebSocketService>());
     builder.plugin(std::make_unique<framework::WindowStateService>());
+    // The settings backup's export.
+    builder.plugin(std::make_unique<framework::DownloadService>());
     builder.commands(command_dispatcher).setup(setup_app).hostOnlyEvents(host_only_events());
     return builder;
 }

@@ -12,6 +12,13 @@ svg() { # source size-or-WxH output
     rsvg-convert -w "$w" -h "$h" -o "$3" "$1"
 }
 for s in 16 24 32 48 64 128 256 512; do svg icons/icon.svg "${s}x${s}" "icons/generated/${s}x${s}.png"; done
+# The tray's unread picture: the icon with a red dot ringed in white drawn over it, inside the
+# bottom-right 10 x 10 pixels at 32 x 32 (a 5 px radius around 27,27).
+unread=icons/generated/tray-unread.svg
+[ icons/icon.svg -ot "$unread" ] 2>/dev/null ||
+    sed 's|</svg>|  <circle cx="432" cy="432" r="68" fill="#e11d48" stroke="#ffffff" stroke-width="24"/>\n</svg>|' \
+        icons/icon.svg >"$unread"
+svg "$unread" 32x32 icons/generated/tray-unread.png
 svg icons/icon.svg 512x512 "$pub/ombrix_icon.png"
 svg icons/logo.svg 828x298 "$pub/ombrix_logo.png"
 

@@ -34,8 +34,19 @@ export class Database {
   }
 
   /** Rows keyed by column name or alias; read-only statements only. */
-  select<T>(query: string, values: SqlValue[] = []): Promise<T[]> {
-    return invoke<T[]>('sql|select', { db: this.path, query, values });
+  async select<T>(query: string, values: SqlValue[] = []): Promise<T[]> {
+    // The host sends the names once and each row as its values, in column order.
+    const { columns, rows } = await invoke<{ columns: string[]; rows: SqlValue[][] }>(
+      'sql|select',
+      { db: this.path, query, values },
+    );
+    return rows.map((row) => {
+      const record: Record<string, SqlValue> = {};
+      columns.forEach((name, i) => {
+        record[name] = row[i];
+      });
+      return record as T;
+    });
   }
 
   close(): Promise<boolean> {

@@ -1,4 +1,5 @@
 #include "reply_capture.h"
+#include "temp_downloads.h"
 
 #include "core/builder.h"
 #include "services/opener/opener_service.h"
@@ -7,7 +8,6 @@
 #include <QDBusConnection>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -21,18 +21,7 @@ const QStringList kManifestScope = {"mailto:*", "tel:*", "http://*", "https://*"
 // system handler records what it was given. The Downloads folder lives in a temporary home.
 class OpenerTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(home_.isValid());
-        downloads_ = home_.filePath("Downloads");
-        ASSERT_TRUE(QDir().mkpath(downloads_));
-        ASSERT_TRUE(QDir().mkpath(home_.filePath("config")));
-        QFile dirs(home_.filePath("config/user-dirs.dirs"));
-        ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
-        dirs.write("XDG_DOWNLOAD_DIR=\"" + downloads_.toUtf8() + "\"\n");
-        dirs.close();
-        qputenv("XDG_CONFIG_HOME", home_.filePath("config").toUtf8());
-    }
-    void TearDown() override { qunsetenv("XDG_CONFIG_HOME"); }
+    void SetUp() override { ASSERT_TRUE(downloads_.ready); }
 
     std::unique_ptr<Application> makeApp(QList<PermissionGrant> grants) {
         auto opener = std::make_unique<OpenerService>([this](const QUrl& url) {
@@ -61,8 +50,7 @@ protected:
         return answer;
     }
 
-    QTemporaryDir home_;
-    QString downloads_;
+    testdirs::TempDownloads downloads_;
     QList<QUrl> opened_;
 };
 
@@ -138,15 +126,15 @@ TEST_F(OpenerTest, AFailingSystemHandlerFailsTheCall) {
 }
 
 TEST_F(OpenerTest, OpensTheDownloadsFolderAndNothingElse) {
-    const QString inside = QDir(downloads_).filePath("backup.json");
+    const QString inside = QDir(downloads_.folder).filePath("backup.json");
     QFile file(inside);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
-    const QString sub = QDir(downloads_).filePath("sub");
+    const QString sub = QDir(downloads_.folder).filePath("sub");
     ASSERT_TRUE(QDir().mkpath(sub));
-    const QString elsewhere = home_.filePath("elsewhere");
+    const QString elsewhere = downloads_.home.filePath("elsewhere");
     ASSERT_TRUE(QDir().mkpath(elsewhere));
-    const QString escape = QDir(downloads_).filePath("escape");
+    const QString escape = QDir(downloads_.folder).filePath("escape");
     ASSERT_TRUE(QFile::link(elsewhere, escape));
 
     const auto app = manifestApp();
@@ -155,16 +143,16 @@ TEST_F(OpenerTest, OpensTheDownloadsFolderAndNothingElse) {
         bool allowed;
     };
     const QList<PathCase> cases = {
-        {downloads_, true},
-        {downloads_ + "/", true},
+        {downloads_.folder, true},
+        {downloads_.folder + "/", true},
         {inside, false},
         {sub, false},
-        {home_.path(), false},
-        {downloads_ + "/..", false},
+        {downloads_.home.path(), false},
+        {downloads_.folder + "/..", false},
         {sub + "/../../elsewhere", false},
         {escape, false},
         {"Downloads", false},
-        {QDir(downloads_).filePath("missing"), false},
+        {QDir(downloads_.folder).filePath("missing"), false},
         {"", false},
     };
     for (const PathCase& c : cases) {
@@ -177,14 +165,14 @@ TEST_F(OpenerTest, OpensTheDownloadsFolderAndNothingElse) {
 
 TEST_F(OpenerTest, OpeningAPathNeedsItsOwnPermission) {
     const auto app = makeApp({{"opener:default", kManifestScope}});
-    EXPECT_FALSE(call(*app, "opener|open_path", {{"path", downloads_}})->ok);
+    EXPECT_FALSE(call(*app, "opener|open_path", {{"path", downloads_.folder}})->ok);
     EXPECT_TRUE(opened_.isEmpty());
 }
 
 TEST_F(OpenerTest, RevealRefusesAMissingItem) {
     const auto app = manifestApp();
     const auto answer = call(*app, "opener|reveal_item_in_dir",
-                             {{"path", QDir(downloads_).filePath("missing.json")}});
+                             {{"path", QDir(downloads_.folder).filePath("missing.json")}});
     ASSERT_TRUE(answer->done);
     EXPECT_FALSE(answer->ok);
     EXPECT_TRUE(opened_.isEmpty());
@@ -193,14 +181,14 @@ TEST_F(OpenerTest, RevealRefusesAMissingItem) {
 TEST_F(OpenerTest, RevealWithoutAFileManagerOpensTheItemsFolder) {
     if (QDBusConnection::sessionBus().isConnected())
         GTEST_SKIP() << "a session bus may route the call to a real file manager";
-    const QString item = QDir(downloads_).filePath("backup.json");
+    const QString item = QDir(downloads_.folder).filePath("backup.json");
     QFile file(item);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
     const auto app = manifestApp();
     ASSERT_TRUE(call(*app, "opener|reveal_item_in_dir", {{"path", item}})->ok);
     ASSERT_EQ(opened_.size(), 1);
-    EXPECT_EQ(opened_[0], QUrl::fromLocalFile(downloads_));
+    EXPECT_EQ(opened_[0], QUrl::fromLocalFile(downloads_.folder));
 }
 
 TEST_F(OpenerTest, NewWindowRequestsGoToTheSystemOnlyInsideTheScope) {

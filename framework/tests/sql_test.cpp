@@ -73,8 +73,23 @@ protected:
     Answer execute(const QString& query, const QJsonArray& values = {}) {
         return call("sql|execute", {{"db", kDb}, {"query", query}, {"values", values}});
     }
+    // The rows as objects keyed by column, as the page's module makes them of the answer.
     Answer select(const QString& query, const QJsonArray& values = {}) {
-        return call("sql|select", {{"db", kDb}, {"query", query}, {"values", values}});
+        Answer answer = call("sql|select", {{"db", kDb}, {"query", query}, {"values", values}});
+        if (answer.ok)
+            answer.value = rowObjects(answer.value);
+        return answer;
+    }
+    static QJsonArray rowObjects(const QJsonValue& answer) {
+        const QJsonArray columns = answer["columns"].toArray();
+        QJsonArray rows;
+        for (const QJsonValue& values : answer["rows"].toArray()) {
+            QJsonObject row;
+            for (qsizetype i = 0; i < columns.size(); ++i)
+                row.insert(columns[i].toString(), values[i]);
+            rows.append(row);
+        }
+        return rows;
     }
 
     QStringList filesUnder(const QString& dir) const {
@@ -324,7 +339,7 @@ TEST_F(SqlServiceTest, CallsFromTwoWindowsRunInTheOrderSent) {
     for (int i = 0; i < 60; ++i) {
         ASSERT_TRUE(answers[i]->ok) << i << answers[i]->error().toStdString();
         if (i % 3 == 2)
-            EXPECT_EQ(answers[i]->value[0]["n"].toInteger(), inserted) << i;
+            EXPECT_EQ(rowObjects(answers[i]->value)[0].toObject()["n"].toInteger(), inserted) << i;
         else
             ++inserted;
     }

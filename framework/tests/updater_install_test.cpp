@@ -4,8 +4,10 @@
 #include "services/updater/platform_choice.h"
 #include "services/updater/relauncher.h"
 #include "services/updater/updater.h"
+#include "services/updater/updater_options.h"
 
 #include <QDirIterator>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
 
@@ -172,6 +174,28 @@ TEST_F(UpdaterTest, WithoutTheTestAuthorityTheCheckFails) {
     EXPECT_TRUE(offer.error().startsWith("error sending request: SSL handshake failed"))
         << offer.error().toStdString();
     EXPECT_TRUE(peer->heads.isEmpty());
+}
+
+// A build's manifest that names its own authority trusts it alone; one that names none, or names
+// something that is no certificate, does not trust the test server.
+TEST_F(UpdaterTest, TheManifestsAuthoritiesReplaceTheSystemsTrust) {
+    serveSigned(appImageBytes("new"));
+    const QString testCa = QString::fromLatin1(authority.certificate.toDer().toBase64());
+    struct Case {
+        const char* name;
+        QJsonArray authorities;
+        bool trusted;
+    };
+    for (const Case& c :
+         {Case{"the test authority", {testCa}, true}, Case{"no authority", {}, false},
+          Case{"no certificate", {QStringLiteral("bm90IGEgY2VydA==")}, false}}) {
+        const QJsonObject settings{{"endpoints", QJsonArray{peer->origin() + "/latest.json"}},
+                                   {"pubkey", keys.publicKeyBase64()},
+                                   {"certificateAuthorities", c.authorities}};
+        Updater updater(updaterOptions(settings, "0.3.22", "ombrix"));
+        const auto offer = check(updater);
+        EXPECT_EQ(offer.ok(), c.trusted) << c.name << ": " << offer.error().toStdString();
+    }
 }
 
 TEST_F(UpdaterTest, AnEndpointThatIsNotHttpsSendsNoRequest) {

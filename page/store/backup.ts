@@ -31,11 +31,15 @@ export function serializeSettingsBackup(settings: Settings, now: Date = new Date
   return JSON.stringify(buildSettingsBackup(settings, now), null, 2) + '\n';
 }
 
-/** Reads a backup text, or throws an Error whose message says why it is none. */
-export function parseSettingsBackup(text: string, now: Date = new Date()): SettingsBackup {
-  const size = new TextEncoder().encode(text).length;
+/** Throws the size error for a backup of more than `maxBackupSize` bytes. */
+export function checkBackupSize(size: number): void {
   if (size > maxBackupSize)
     throw new Error(`Backup file is too large (${size} bytes; max ${maxBackupSize}).`);
+}
+
+/** Reads a backup text, or throws an Error whose message says why it is none. */
+export function parseSettingsBackup(text: string, now: Date = new Date()): SettingsBackup {
+  checkBackupSize(new TextEncoder().encode(text).length);
   let value: unknown;
   try {
     value = JSON.parse(text);

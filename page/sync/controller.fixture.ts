@@ -541,9 +541,15 @@ export async function startRig(options: RigOptions = {}): Promise<Rig> {
         const parsed: unknown = JSON.parse(text);
         if (typeof parsed !== 'object' || parsed === null)
           throw new Error('Backup file is not a settings backup.');
-        return layerSettings(current, (parsed as { settings: Partial<Settings> }).settings, {
-          clientToken: current.clientToken,
-        });
+        const settings = layerSettings(
+          current,
+          (parsed as { settings: Partial<Settings> }).settings,
+          { clientToken: current.clientToken },
+        );
+        return {
+          settings,
+          newServer: settings.gotifyUrl === current.gotifyUrl ? null : settings.gotifyUrl,
+        };
       },
     },
   };

@@ -2,6 +2,7 @@
 import type { ClientOptions, GotifyClient } from '../client/client';
 import type { GotifyStream, StreamOptions } from '../client/stream';
 import type { Application, Message } from '../client/types';
+import type { ImportedSettings } from '../store/backup';
 import type { LocalState } from '../store/localState';
 import type { MessageStore } from '../store/messageStore';
 import type { Settings, ThemePreference } from '../store/settings';
@@ -61,7 +62,7 @@ export interface TrayEventHandlers {
 export interface SettingsBackupPort {
   exportText(settings: Settings): string;
   /** Throws the parser's error for a text that is no usable backup. */
-  importedSettings(current: Settings, text: string): Settings;
+  importedSettings(current: Settings, text: string): ImportedSettings;
 }
 
 export interface MainAppDeps {

@@ -22,6 +22,7 @@ import {
   type ToastPlacement,
 } from '../store/toastSettings';
 import type { MainAppActions } from './runtime';
+import type { ImportedBackup } from './settingsActions';
 import type { ConnectionState, MainAppState } from './state';
 import { tokenProblemText } from './viewTexts';
 
@@ -89,7 +90,7 @@ export interface SettingsPanelProps {
   onDeleteMany(ids: readonly number[]): void;
   onResetLocalState(): Promise<LocalState>;
   onExportSettingsBackup(): string;
-  onImportSettingsBackup(text: string): Promise<void>;
+  onImportSettingsBackup(text: string): Promise<ImportedBackup>;
   quietHours: QuietHours | undefined;
   onQuietHoursChange(quietHours: QuietHours): Promise<void>;
   themePreference: ThemePreference;

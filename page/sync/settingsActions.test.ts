@@ -271,6 +271,17 @@ describe('a backup import', () => {
     expect(rig.state().settings.clientToken).toBe('C-token');
   });
 
+  it('tells which other server a backup named', async () => {
+    const rig = await connectedRig();
+    await expect(rig.app.actions.onImportSettingsBackup(backup)).resolves.toEqual({
+      newServer: null,
+    });
+    const elsewhere = JSON.stringify({ settings: { gotifyUrl: 'https://other.example' } });
+    await expect(rig.app.actions.onImportSettingsBackup(elsewhere)).resolves.toEqual({
+      newServer: 'https://other.example',
+    });
+  });
+
   it('that does not parse changes nothing and reaches the caller', async () => {
     const rig = await connectedRig();
     await expect(rig.app.actions.onImportSettingsBackup('null')).rejects.toThrow(

@@ -39,6 +39,12 @@ export interface PauseActions {
   onUnmuteApp(appId: number): Promise<void>;
 }
 
+/** What an import tells the user beyond its success. */
+export interface ImportedBackup {
+  /** The other server the backup named; the stored token was not kept for it. */
+  newServer: string | null;
+}
+
 /** The settings panel's actions. */
 export interface SettingsPanelActions {
   saveConnectionSettings(partial: Pick<Settings, 'gotifyUrl' | 'clientToken'>): Promise<void>;
@@ -59,7 +65,7 @@ export interface SettingsPanelActions {
   /** The backup text of the current settings. */
   onExportSettingsBackup(): string;
   /** Rejects with the parser's error for a text that is no backup; nothing changes then. */
-  onImportSettingsBackup(text: string): Promise<void>;
+  onImportSettingsBackup(text: string): Promise<ImportedBackup>;
   onResetLocalState(): Promise<LocalState>;
 }
 
@@ -196,11 +202,12 @@ export function createSettingsActions<F>(
     },
     onExportSettingsBackup: () => deps.backup.exportText(ctx.get().settings),
     async onImportSettingsBackup(text) {
-      const merged = deps.backup.importedSettings(ctx.get().settings, text);
-      const settings = await saved(deps.settings.replaceSettings(merged));
+      const imported = deps.backup.importedSettings(ctx.get().settings, text);
+      const settings = await saved(deps.settings.replaceSettings(imported.settings));
       await host.syncTray(settings);
       await host.broadcastAll(settings);
       if (isConfigured(settings)) await parts.connection.connectServer(settings);
+      return { newServer: imported.newServer };
     },
     async onResetLocalState() {
       const empty = await deps.localState.resetLocalState();

@@ -5,6 +5,7 @@
 #include "monitor_commands.h"
 #include "notification_commands.h"
 #include "toast_commands.h"
+#include "tray_commands.h"
 
 #include "core/arg_reader.h"
 
@@ -60,6 +61,10 @@ QList<framework::Command> command_dispatcher(framework::Application& app) {
         own(app, "send_priority_notification", send_priority_notification),
         own(app, "list_monitors", listMonitors),
         own(app, "get_monitor_work_area", monitorWorkArea),
+        own(app, "update_tray_badge", update_tray_badge),
+        own(app, "set_tray_pause_label", set_tray_pause_label),
+        own(app, "set_tray_sound_label", set_tray_sound_label),
+        own(app, "set_tray_toast_monitor", set_tray_toast_monitor),
         own(app, "get_cached_icon", fromImageCache<get_cached_icon>),
         own(app, "get_cached_media", fromImageCache<get_cached_media>),
     };

@@ -21,9 +21,12 @@ void on_second_instance(framework::ServiceContext& app, const QStringList& args,
     show_main_window(app);
 }
 
-void on_main_window_event(framework::WebWindow& window, QEvent* event) {
+void on_main_window_event(framework::WebWindow& window, QEvent* event, bool trayShown) {
     if (event->type() != QEvent::Close)
         return;
     event->ignore();
-    window.hide();
+    if (trayShown)
+        window.hide();
+    else
+        window.showMinimized();
 }

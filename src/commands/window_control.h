@@ -17,5 +17,6 @@ void show_main_window(framework::ServiceContext& app);
 void on_second_instance(framework::ServiceContext& app, const QStringList& args,
                         const QString& workingDirectory);
 
-// The main window's close button hides it: the process stays with its tray icon.
-void on_main_window_event(framework::WebWindow& window, QEvent* event);
+// The main window's close button hides it while the tray icon is shown, the way back to it; with
+// no tray it minimises it, so the running program always keeps a window to return to.
+void on_main_window_event(framework::WebWindow& window, QEvent* event, bool trayShown);

@@ -13,6 +13,7 @@
 #include "tests/reply_capture.h"
 
 #include <QDBusConnection>
+#include <QImage>
 #include <QTimer>
 
 #include <functional>
@@ -39,6 +40,7 @@ inline std::unique_ptr<framework::Application> build(const QDBusConnection& bus,
     context.config.scheme = QString::fromLatin1(manifest::kScheme);
     context.config.windows = std::move(windows);
     context.assets = pageAssets();
+    context.defaultWindowIcon = QImage(QStringLiteral(":/icons/32x32.png"));
     framework::Builder builder;
     builder.plugin(std::make_unique<framework::NotificationService>(bus));
     builder.commands(command_dispatcher).setup(std::move(setup)).hostOnlyEvents(host_only_events());

@@ -139,11 +139,12 @@ TEST_F(Windows, OpenMainWithMessageRaisesTheHiddenMinimisedMainWindow) {
     EXPECT_EQ(code, testapp::kEndedByTest);
 }
 
-TEST_F(Windows, ClosingTheMainWindowHidesItAndASecondStartRaisesIt) {
+// No desktop panel here, so no tray icon to come back through: close only minimises.
+TEST_F(Windows, ClosingTheMainWindowMinimisesItAndASecondStartRaisesIt) {
     const int code = run([](Application& app) {
         WebWindow* main = app.window("main");
         EXPECT_FALSE(main->close());
-        EXPECT_TRUE(main->isHidden());
+        EXPECT_TRUE(main->isMinimized());
         EXPECT_EQ(app.window("main"), main);
 
         main->showMinimized();

@@ -34,8 +34,6 @@ export const activeWindow = () => run('xdotool', 'getactivewindow');
 
 export const activate = (id) => run('xdotool', 'windowactivate', '--sync', id);
 
-export const pressKey = (key) => run('xdotool', 'key', key);
-
 /**
  * Another program's window, solid magenta, that holds the focus: pop-ups must leave it there,
  * and where the toast window is see-through this colour shows.

@@ -2,7 +2,7 @@
 // port, and attaches puppeteer-core to its two pages. Every console error, uncaught exception and
 // security report of either page is recorded; `close()` fails the test when there were any.
 import { spawn } from 'node:child_process';
-import { mkdtempSync, mkdirSync, readFileSync, existsSync, rmSync } from 'node:fs';
+import { mkdtempSync, mkdirSync, readFileSync, existsSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join, dirname } from 'node:path';
@@ -102,10 +102,16 @@ function recordErrors(session, label, errors) {
   });
 }
 
-export async function launchApp({ dirs = makeDirs(), args = [], env = {}, keepDirs = false } = {}) {
+export async function launchApp({
+  dirs = makeDirs(),
+  args = [],
+  env = {},
+  keepDirs = false,
+  binaryPath = binary,
+} = {}) {
   const port = await freePort();
   const stderr = [];
-  const proc = spawn(binary, args, {
+  const proc = spawn(binaryPath, args, {
     env: programEnv(dirs, { QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${port}`, ...env }),
     stdio: ['ignore', 'ignore', 'pipe'],
   });
@@ -185,8 +191,16 @@ export async function launchApp({ dirs = makeDirs(), args = [], env = {}, keepDi
         : [];
     },
     async waitForExit(timeout = 10000) {
-      const timer = sleep(timeout).then(() => null);
-      return Promise.race([exited, timer]);
+      let timer;
+      const expired = new Promise((resolve) => {
+        timer = setTimeout(() => resolve(null), timeout);
+      });
+      // The timer goes with the answer, so it keeps no test file alive after an early exit.
+      try {
+        return await Promise.race([exited, expired]);
+      } finally {
+        clearTimeout(timer);
+      }
     },
     /** Ends the program and fails when either page reported an error. */
     async close({ allowErrors = false } = {}) {
@@ -204,6 +218,51 @@ export async function launchApp({ dirs = makeDirs(), args = [], env = {}, keepDi
   await app.page('main');
   await app.page('toast');
   return app;
+}
+
+/** The program's settings file in one instance's folders, and the settings stored there. */
+export const settingsFile = (dirs) => join(dirs.config, 'net.ombrix.app', 'settings.json');
+export const storedConfig = (dirs) => JSON.parse(readFileSync(settingsFile(dirs), 'utf8')).config;
+
+const messageStatements = join(here, '../../page/store/messageStatements.json');
+
+/** Writes messages into the program's database as it stores them, through its SQL service. */
+async function storeMessages(app, messages) {
+  const statements = JSON.parse(readFileSync(messageStatements, 'utf8'));
+  const opened = await app.invoke('main', 'sql|load', { db: 'sqlite:ombrix.sqlite' });
+  if (!opened.ok) throw new Error(`the database did not open: ${opened.error}`);
+  const schema = statements.schema.map((query) => ({ query, values: [] }));
+  const rows = messages.map((m) => ({
+    query: statements.insert,
+    values: [m.id, m.appid, m.title, m.message, m.priority, m.date, null],
+  }));
+  const done = await app.invoke('main', 'sql|batch', {
+    db: opened.value,
+    statements: [...schema, ...rows],
+  });
+  if (!done.ok) throw new Error(`the messages were not stored: ${done.error}`);
+}
+
+/**
+ * Folders of a program set up for `gotify`: the server and `config` in the settings, the token
+ * in the keyring, and `storedMessages` already in its database.
+ */
+export async function configuredDirs(gotify, { config = {}, storedMessages = [] } = {}) {
+  const dirs = makeDirs();
+  mkdirSync(dirname(settingsFile(dirs)), { recursive: true });
+  writeFileSync(
+    settingsFile(dirs),
+    JSON.stringify({ config: { gotifyUrl: gotify.url, ...config } }),
+  );
+  const first = await launchApp({ dirs, keepDirs: true });
+  try {
+    const stored = await first.invoke('main', 'credentials|write', { secret: gotify.token });
+    if (!stored.ok) throw new Error(`the token was not stored: ${stored.error}`);
+    if (storedMessages.length > 0) await storeMessages(first, storedMessages);
+  } finally {
+    await first.close();
+  }
+  return dirs;
 }
 
 /** The X11 windows of one program instance with an exact title, with their properties. */

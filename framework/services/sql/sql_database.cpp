@@ -19,44 +19,6 @@ QString errorOf(sqlite3* db) {
     return QString::fromUtf8(sqlite3_errmsg(db));
 }
 
-using StatementPtr = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
-
-// Exactly one statement per call: a second one would run unseen or not at all.
-StatementPtr prepare(sqlite3* db, const QString& query, QString* error) {
-    const QByteArray text = query.toUtf8();
-    sqlite3_stmt* raw = nullptr;
-    const char* tail = nullptr;
-    if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &raw, &tail) != SQLITE_OK) {
-        *error = errorOf(db);
-        return {nullptr, &sqlite3_finalize};
-    }
-    StatementPtr stmt(raw, &sqlite3_finalize);
-    if (!stmt) {
-        *error = QStringLiteral("the query holds no statement");
-        return stmt;
-    }
-    sqlite3_stmt* next = nullptr;
-    const int rest = sqlite3_prepare_v2(db, tail, -1, &next, nullptr);
-    sqlite3_finalize(next);
-    if (rest != SQLITE_OK || next) {
-        *error = QStringLiteral("the query holds more than one statement");
-        return {nullptr, &sqlite3_finalize};
-    }
-    return stmt;
-}
-
-StatementPtr prepareBound(sqlite3* db, const QString& query, const QJsonArray& values,
-                          QString* error) {
-    StatementPtr stmt = prepare(db, query, error);
-    if (!stmt)
-        return stmt;
-    if (auto bindError = bindValues(stmt.get(), values)) {
-        *error = *bindError;
-        return {nullptr, &sqlite3_finalize};
-    }
-    return stmt;
-}
-
 } // namespace
 
 std::unique_ptr<Database> Database::open(const QString& path, QString* error) {
@@ -65,13 +27,18 @@ std::unique_ptr<Database> Database::open(const QString& path, QString* error) {
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &raw, flags, nullptr);
     std::unique_ptr<Database> db(new Database(raw));
+    if (raw)
+        db->statements_ = std::make_unique<StatementCache>(raw, kCachedStatements);
     if (rc != SQLITE_OK) {
         *error = raw ? errorOf(raw) : QString::fromUtf8(sqlite3_errstr(rc));
         return nullptr;
     }
     sqlite3_db_config(raw, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
     sqlite3_set_authorizer(raw, &refuseAttach, nullptr);
-    if (sqlite3_exec(raw, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    // In WAL mode, NORMAL syncs at checkpoints rather than at every commit: a crash or a power
+    // cut can lose the last commits but never corrupts the file.
+    if (sqlite3_exec(raw, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr, nullptr,
+                     nullptr) != SQLITE_OK) {
         *error = errorOf(raw);
         return nullptr;
     }
@@ -79,12 +46,25 @@ std::unique_ptr<Database> Database::open(const QString& path, QString* error) {
 }
 
 Database::~Database() {
+    statements_.reset();
     sqlite3_close_v2(db_);
+}
+
+StatementCache::Lease Database::prepared(const QString& query, const QJsonArray& values,
+                                         QString* error) {
+    StatementCache::Lease stmt = statements_->acquire(query, error);
+    if (!stmt)
+        return stmt;
+    if (auto bindError = bindValues(stmt.get(), values)) {
+        *error = *bindError;
+        return StatementCache::Lease(nullptr, nullptr);
+    }
+    return stmt;
 }
 
 Result Database::execute(const QString& query, const QJsonArray& values) {
     QString error;
-    const StatementPtr stmt = prepareBound(db_, query, values, &error);
+    const StatementCache::Lease stmt = prepared(query, values, &error);
     if (!stmt)
         return Result::failure(error);
     const sqlite3_int64 before = sqlite3_total_changes64(db_);
@@ -129,22 +109,25 @@ Result Database::batch(const QList<std::pair<QString, QJsonArray>>& statements) 
 
 Result Database::select(const QString& query, const QJsonArray& values) {
     QString error;
-    const StatementPtr stmt = prepareBound(db_, query, values, &error);
+    const StatementCache::Lease stmt = prepared(query, values, &error);
     if (!stmt)
         return Result::failure(error);
     if (!sqlite3_stmt_readonly(stmt.get()))
         return Result::failure(QStringLiteral("select runs read-only statements; use execute"));
+    QJsonArray columns;
+    for (int i = 0; i < sqlite3_column_count(stmt.get()); ++i)
+        columns.append(QString::fromUtf8(sqlite3_column_name(stmt.get(), i)));
     QJsonArray rows;
     int rc;
     while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
-        Result row = rowObject(stmt.get());
+        Result row = rowValues(stmt.get());
         if (row.failed())
             return row;
         rows.append(row.value);
     }
     if (rc != SQLITE_DONE)
         return Result::failure(errorOf(db_));
-    return Result::success(rows);
+    return Result::success(QJsonObject{{"columns", columns}, {"rows", rows}});
 }
 
 } // namespace framework::sql

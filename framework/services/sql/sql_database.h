@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sql_result.h"
+#include "statement_cache.h"
 
 #include <QJsonArray>
 #include <QString>
@@ -24,16 +25,20 @@ public:
 
     // {rowsAffected, lastInsertId}
     Result execute(const QString& query, const QJsonArray& values);
-    // The rows as objects keyed by column name or alias; read-only statements only.
+    // {columns: [name or alias, ...], rows: [[value, ...], ...]}; read-only statements only.
     Result select(const QString& query, const QJsonArray& values);
     // Statements run in one transaction, all or nothing; the array of their execute results.
     Result batch(const QList<std::pair<QString, QJsonArray>>& statements);
 
 private:
+    static constexpr int kCachedStatements = 32;
+
     explicit Database(sqlite3* db)
         : db_(db) {}
+    StatementCache::Lease prepared(const QString& query, const QJsonArray& values, QString* error);
 
     sqlite3* db_;
+    std::unique_ptr<StatementCache> statements_;
 };
 
 } // namespace framework::sql

@@ -1,7 +1,7 @@
 #include "sql_values.h"
 
 #include <QCborValue>
-#include <QJsonObject>
+#include <QJsonArray>
 
 #include <sqlite3.h>
 
@@ -93,33 +93,33 @@ Result exactInteger(qint64 value, const QString& what) {
     return Result::success(QJsonValue(value));
 }
 
-Result rowObject(sqlite3_stmt* stmt) {
-    QJsonObject row;
+Result rowValues(sqlite3_stmt* stmt) {
+    QJsonArray row;
     const int columns = sqlite3_column_count(stmt);
+    const auto nameOf = [stmt](int i) { return QString::fromUtf8(sqlite3_column_name(stmt, i)); };
     for (int i = 0; i < columns; ++i) {
-        const QString name = QString::fromUtf8(sqlite3_column_name(stmt, i));
         switch (sqlite3_column_type(stmt, i)) {
         case SQLITE_INTEGER: {
-            const Result number = exactInteger(sqlite3_column_int64(stmt, i),
-                                               QStringLiteral("column `%1`").arg(name));
-            if (number.failed())
-                return number;
-            row.insert(name, number.value);
+            const sqlite3_int64 value = sqlite3_column_int64(stmt, i);
+            if (value > kExactLimit || value < -kExactLimit)
+                return exactInteger(value, QStringLiteral("column `%1`").arg(nameOf(i)));
+            row.append(qint64(value));
             break;
         }
         case SQLITE_FLOAT:
-            row.insert(name, sqlite3_column_double(stmt, i));
+            row.append(sqlite3_column_double(stmt, i));
             break;
         case SQLITE_TEXT: {
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
-            row.insert(name, QString::fromUtf8(text, sqlite3_column_bytes(stmt, i)));
+            row.append(QString::fromUtf8(text, sqlite3_column_bytes(stmt, i)));
             break;
         }
         case SQLITE_BLOB:
             return Result::failure(
-                QStringLiteral("column `%1` holds a blob, which cannot be read as JSON").arg(name));
+                QStringLiteral("column `%1` holds a blob, which cannot be read as JSON")
+                    .arg(nameOf(i)));
         default:
-            row.insert(name, QJsonValue::Null);
+            row.append(QJsonValue::Null);
             break;
         }
     }

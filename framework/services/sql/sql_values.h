@@ -14,8 +14,8 @@ namespace framework::sql {
 // is not one of those names (or has no value) is an error, never a silent NULL.
 std::optional<QString> bindValues(sqlite3_stmt* stmt, const QJsonArray& values);
 
-// The current row as an object keyed by column name or alias.
-Result rowObject(sqlite3_stmt* stmt);
+// The current row's values, in column order.
+Result rowValues(sqlite3_stmt* stmt);
 
 // A 64-bit integer as the page can hold it exactly, or an error beyond 2^53.
 Result exactInteger(qint64 value, const QString& what);

@@ -25,7 +25,9 @@ struct UpdaterOptions {
 };
 
 // The options of this process: `settings` is the manifest's updater settings ({"endpoints":
-// [...], "pubkey": "..."}); the installation is found from the environment and this executable.
+// [...], "pubkey": "...", and optionally "certificateAuthorities": [Base64 of a DER certificate,
+// ...], the only authorities the update server may then chain to); the installation is found from
+// the environment and this executable.
 UpdaterOptions updaterOptions(const QJsonObject& settings, const QString& currentVersion,
                               const QString& packageName);
 

@@ -1,4 +1,13 @@
-/** The About tab's body; its cards are not built yet. */
+import { SettingsGrid } from '../../ui';
+import { AboutBuildCard } from './AboutBuildCard';
+import { UpdatesCard } from './UpdatesCard';
+
+/** The "about" tab: which build runs, and updates on request. */
 export function AboutSettings() {
-  return null;
+  return (
+    <SettingsGrid>
+      <AboutBuildCard />
+      <UpdatesCard />
+    </SettingsGrid>
+  );
 }

@@ -48,7 +48,7 @@ export function panelProps(overrides: Partial<SettingsPanelProps> = {}): Setting
     onDeleteMany: vi.fn(),
     onResetLocalState: vi.fn(async () => emptyLocalState),
     onExportSettingsBackup: vi.fn(() => '{}'),
-    onImportSettingsBackup: resolved(),
+    onImportSettingsBackup: vi.fn(async () => ({ newServer: null })),
     quietHours: undefined,
     onQuietHoursChange: resolved(),
     themePreference: 'system',

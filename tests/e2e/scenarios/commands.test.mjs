@@ -2,6 +2,7 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { after, before, describe, it } from 'node:test';
 import { launchApp, runToExit, sleep, waitFor, xWindow } from '../harness.mjs';
+import { startTrayWatcher, trayItem } from '../tray.mjs';
 
 const tenKeys = [
   'appId',
@@ -53,11 +54,15 @@ const xdotool = (...args) => execFileSync('xdotool', args, { encoding: 'utf8' })
 
 describe('own commands and window control', () => {
   let app;
+  let watcher;
   before(async () => {
+    // A desktop panel with the tray icon, the way back to a hidden window.
+    watcher = await startTrayWatcher();
     app = await launchApp();
   });
   after(async () => {
     await app?.close();
+    await watcher?.stop();
   });
 
   it('shows the toast on top without taking the focus and sends it exactly the ten keys', async () => {
@@ -124,6 +129,7 @@ describe('own commands and window control', () => {
   });
 
   it('hides the main window on close and raises it on a second start', async () => {
+    await trayItem();
     const main = await app.page('main');
     await hear(main, 'window:focus-changed');
     const [x] = await app.xWindow('Ombrix');

@@ -4,10 +4,11 @@ import { mkdirSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { fileURLToPath } from 'node:url';
-import { configuredDirs } from '../configured.mjs';
-import { activate, activeWindow, pressKey } from '../desktop.mjs';
+import { activate } from '../desktop.mjs';
+import { answerDialog } from '../dialogs.mjs';
 import { startFakeGotify } from '../fake-gotify.mjs';
-import { launchApp, sleep, waitFor } from '../harness.mjs';
+import { configuredDirs, launchApp, sleep, waitFor } from '../harness.mjs';
+import { click, pageText } from '../page-actions.mjs';
 
 const out = join(dirname(fileURLToPath(import.meta.url)), '../out/feed');
 
@@ -52,14 +53,6 @@ const listPaneWidth = (main) =>
     (row) => row.closest('.overflow-y-auto').getBoundingClientRect().width,
   );
 
-const pageText = (page) => page.evaluate(() => document.body.innerText);
-
-async function buttonByText(page, text) {
-  const [button] = await page.$$(`xpath/.//button[normalize-space()="${text}"]`);
-  assert.ok(button, `the button "${text}"`);
-  return button;
-}
-
 const clipboardText = () =>
   execFileSync('xclip', ['-selection', 'clipboard', '-o'], { encoding: 'utf8' });
 
@@ -67,7 +60,6 @@ describe('the feed with 200 stored messages', () => {
   let gotify;
   let app;
   let main;
-  let mainX;
   before(async () => {
     mkdirSync(out, { recursive: true });
     gotify = await startFakeGotify();
@@ -75,7 +67,7 @@ describe('the feed with 200 stored messages', () => {
     const dirs = await configuredDirs(gotify, { storedMessages: gotify.messages });
     app = await launchApp({ dirs });
     main = await app.page('main');
-    [mainX] = await app.xWindow('Ombrix');
+    const [mainX] = await app.xWindow('Ombrix');
     activate(mainX.id);
   });
   after(async () => {
@@ -174,15 +166,6 @@ describe('the feed with 200 stored messages', () => {
 
   it('asks before Delete and deletes the selected messages on the server', async () => {
     const deletes = () => gotify.requests.filter((r) => r.method === 'DELETE').map((r) => r.url);
-    const confirmDialog = async () => {
-      const dialog = await waitFor(
-        async () => (await app.xWindow('Ombrix')).find((w) => w.id !== mainX.id),
-        { what: 'the confirmation dialog' },
-      );
-      await waitFor(() => activeWindow() === dialog.id, { what: 'the dialog focused' });
-      return dialog;
-    };
-
     await main.click('[data-row-id="197"] [role="button"]');
     await main.keyboard.down('Shift');
     await main.keyboard.press('J');
@@ -191,16 +174,14 @@ describe('the feed with 200 stored messages', () => {
 
     // The page waits while the dialog is open, and so does the key press.
     let pressed = main.keyboard.press('Delete');
-    await confirmDialog();
-    pressKey('Escape');
+    await answerDialog(app, { accept: false });
     await pressed;
     await sleep(300);
     assert.equal((await rowIds(main)).length, stored, 'cancelled: nothing goes');
     assert.ok(!(await pageText(main)).includes('Deleting'));
 
     pressed = main.keyboard.press('Delete');
-    await confirmDialog();
-    pressKey('Return');
+    await answerDialog(app);
     await pressed;
     await waitFor(async () => (await pageText(main)).includes('Deleting 2 messages…'), {
       what: 'the undo banner',
@@ -222,7 +203,7 @@ describe('the feed with 200 stored messages', () => {
     await waitFor(async () => (await detailTitle(main)) === 'Certificate renewed', {
       what: 'the message shown',
     });
-    await (await buttonByText(main, 'Copy body')).click();
+    await click(main, 'Copy body');
     await waitFor(async () => (await pageText(main)).includes('Copied'), { what: '"Copied"' });
     assert.equal(clipboardText(), 'valid for 90 days');
   });

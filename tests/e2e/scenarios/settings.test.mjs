@@ -5,6 +5,7 @@ import { after, before, describe, it } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { startFakeGotify } from '../fake-gotify.mjs';
 import { launchApp, sleep, waitFor } from '../harness.mjs';
+import { click, pageText, tab } from '../page-actions.mjs';
 
 const out = join(dirname(fileURLToPath(import.meta.url)), '../out/settings');
 
@@ -16,29 +17,9 @@ function filesBelow(folder) {
   });
 }
 
-const pageText = (page) => page.evaluate(() => document.body.innerText);
-
 async function waitForText(page, text, what = text) {
   await waitFor(async () => (await pageText(page)).includes(text), { what });
 }
-
-/** Clicks, with the real mouse, the element of the role whose text is exactly `text`. */
-async function click(page, text, selector = 'button') {
-  const handle = await waitFor(
-    async () =>
-      (
-        await page.evaluateHandle(
-          (t, s) => [...document.querySelectorAll(s)].find((e) => e.textContent.trim() === t),
-          text,
-          selector,
-        )
-      ).asElement(),
-    { what: `the ${selector} "${text}"` },
-  );
-  await handle.click();
-}
-
-const tab = (page, label) => click(page, label, '[role="tab"]');
 
 async function selectByLabel(page, label, value) {
   const found = await page.evaluate((l) => {

@@ -3,7 +3,6 @@ import { mkdirSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { fileURLToPath } from 'node:url';
-import { configuredDirs } from '../configured.mjs';
 import {
   activeWindow,
   grabScreen,
@@ -13,7 +12,8 @@ import {
   xGeometry,
 } from '../desktop.mjs';
 import { startFakeGotify } from '../fake-gotify.mjs';
-import { launchApp, sleep, waitFor } from '../harness.mjs';
+import { configuredDirs, launchApp, sleep, waitFor } from '../harness.mjs';
+import { pageText } from '../page-actions.mjs';
 import { colorScheme, startSettingsPortal } from '../settings-portal.mjs';
 
 const out = join(dirname(fileURLToPath(import.meta.url)), '../out/toast');
@@ -48,8 +48,6 @@ const longBody = [
 
 const windowState = async (app, label, getter) =>
   (await app.invoke('main', `window|${getter}`, { label })).value;
-
-const pageText = (page) => page.evaluate(() => document.body.innerText);
 
 const slotTitles = (toast) =>
   toast.$$eval('[data-testid="toast-slot"] h3', (titles) => titles.map((h) => h.textContent));

@@ -1,0 +1,16 @@
+#include "tray_badge.h"
+
+QString tray_tooltip(quint32 unread) {
+    if (unread == 0)
+        return QStringLiteral("Ombrix");
+    return QStringLiteral("Ombrix \u2014 %1 unread").arg(unread);
+}
+
+std::optional<QImage> tray_picture(quint32 unread) {
+    const QImage picture(unread == 0 ? QStringLiteral(":/tray/no-unread.png")
+                                     : QStringLiteral(":/tray/unread.png"),
+                         "PNG");
+    if (picture.isNull())
+        return std::nullopt;
+    return picture;
+}
