@@ -20,7 +20,7 @@ const percentile = (xs, p) => {
 const gotify = await startFakeGotify();
 const daemon = await startNotificationDaemon();
 // The first start writes the token into the keyring; the starts measured below are warm.
-const dirs = await configuredDirs(gotify, { useNativeNotifications: true });
+const dirs = await configuredDirs(gotify, { config: { useNativeNotifications: true } });
 
 const toStream = [];
 let app;

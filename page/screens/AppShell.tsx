@@ -29,7 +29,7 @@ export function AppShell(props: AppShellProps) {
   return (
     <div className="flex h-full flex-col">
       <header className="relative z-40 flex flex-col gap-3 border-b border-om-border bg-om-surface/80 px-6 py-3 backdrop-blur sm:flex-row sm:items-center sm:justify-between">
-        <div className="flex flex-wrap items-center gap-3">
+        <div className="flex min-w-0 flex-wrap items-center gap-3">
           <img
             src="/ombrix_logo.png"
             alt="Ombrix"
@@ -44,7 +44,8 @@ export function AppShell(props: AppShellProps) {
           {unreadCount > 0 ? <Badge tone="primary">{unreadCount} unread</Badge> : null}
           {pauseText !== null ? <Badge tone="warning">{pauseText}</Badge> : null}
         </div>
-        <div className="flex flex-wrap items-center gap-2">
+        {/* One row at any width: the left group wraps instead. */}
+        <div className="flex shrink-0 items-center gap-2">
           <Button
             type="button"
             variant="ghost"

@@ -10,9 +10,9 @@
 import { createServer } from 'node:http';
 import { WebSocketServer } from 'ws';
 
-// 1 x 1 transparent PNG, served for every application image.
+// 1 x 1 teal PNG, served for every application image: avatars show in screenshots.
 const PIXEL = Buffer.from(
-  'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAQAAAC1HAwCAAAAC0lEQVR42mNkYAAAAAYAAjCB0C8AAAAASUVORK5CYII=',
+  'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAIAAACQd1PeAAAADElEQVR4nGPQmtsPAAJLAVdJIJ4zAAAAAElFTkSuQmCC',
   'base64',
 );
 

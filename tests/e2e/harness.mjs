@@ -227,6 +227,25 @@ export async function launchApp({
 export const settingsFile = (dirs) => join(dirs.config, 'net.ombrix.app', 'settings.json');
 export const storedConfig = (dirs) => JSON.parse(readFileSync(settingsFile(dirs), 'utf8')).config;
 
+const messageStatements = join(here, '../../page/store/messageStatements.json');
+
+/** Writes messages into the program's database as it stores them, through its SQL service. */
+async function storeMessages(app, messages) {
+  const statements = JSON.parse(readFileSync(messageStatements, 'utf8'));
+  const opened = await app.invoke('main', 'sql|load', { db: 'sqlite:ombrix.sqlite' });
+  if (!opened.ok) throw new Error(`the database did not open: ${opened.error}`);
+  const schema = statements.schema.map((query) => ({ query, values: [] }));
+  const rows = messages.map((m) => ({
+    query: statements.insert,
+    values: [m.id, m.appid, m.title, m.message, m.priority, m.date, null],
+  }));
+  const done = await app.invoke('main', 'sql|batch', {
+    db: opened.value,
+    statements: [...schema, ...rows],
+  });
+  if (!done.ok) throw new Error(`the messages were not stored: ${done.error}`);
+}
+
 /** The settings file holding `config` and nothing else. */
 export function writeConfig(dirs, config) {
   mkdirSync(dirname(settingsFile(dirs)), { recursive: true });
@@ -234,16 +253,20 @@ export function writeConfig(dirs, config) {
 }
 
 /**
- * Folders of a program set up for `gotify`: the server and the further settings `config` in the
- * settings file, the token in the keyring.
+ * Folders of a program set up for `gotify`: the server and `config` in the settings, the token
+ * in the keyring, and `storedMessages` already in its database.
  */
-export async function configuredDirs(gotify, config = {}) {
+export async function configuredDirs(gotify, { config = {}, storedMessages = [] } = {}) {
   const dirs = makeDirs();
   writeConfig(dirs, { gotifyUrl: gotify.url, ...config });
   const first = await launchApp({ dirs, keepDirs: true });
-  const stored = await first.invoke('main', 'credentials|write', { secret: gotify.token });
-  await first.close();
-  if (!stored.ok) throw new Error(`the token was not stored: ${stored.error}`);
+  try {
+    const stored = await first.invoke('main', 'credentials|write', { secret: gotify.token });
+    if (!stored.ok) throw new Error(`the token was not stored: ${stored.error}`);
+    if (storedMessages.length > 0) await storeMessages(first, storedMessages);
+  } finally {
+    await first.close();
+  }
   return dirs;
 }
 

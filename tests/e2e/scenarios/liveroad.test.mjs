@@ -52,7 +52,7 @@ describe('the live road from the server to the user', () => {
     gotify.pushMessage({ appid: 2, title: 'Ping', message: 'host up', priority: 2 });
     gotify.pushMessage({ title: 'Disk almost full', message: '95 % used on /srv', priority: 8 });
     daemon = await startNotificationDaemon();
-    dirs = await configuredDirs(gotify, { useNativeNotifications: true });
+    dirs = await configuredDirs(gotify, { config: { useNativeNotifications: true } });
     app = await launchApp({ dirs, keepDirs: true });
     main = await app.page('main');
   });

@@ -30,7 +30,7 @@ describe('a new message becomes a notification', () => {
   before(async () => {
     gotify = await startFakeGotify();
     daemon = await startNotificationDaemon();
-    dirs = await configuredDirs(gotify, { useNativeNotifications: true });
+    dirs = await configuredDirs(gotify, { config: { useNativeNotifications: true } });
   });
   after(async () => {
     await app?.close();

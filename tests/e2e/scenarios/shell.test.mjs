@@ -54,6 +54,31 @@ describe('the main window against a Gotify server', () => {
     assert.ok(feed.indexOf('Disk almost full') < feed.indexOf('Backup done'), 'newest first');
   });
 
+  it('shows the whole logo in the header', async () => {
+    const logo = await main.$eval(`${shellHeader} img[alt="Ombrix"]`, async (img) => {
+      await img.decode();
+      const canvas = document.createElement('canvas');
+      canvas.width = img.naturalWidth;
+      canvas.height = img.naturalHeight;
+      const context = canvas.getContext('2d');
+      context.drawImage(img, 0, 0);
+      const inkIn = (x) =>
+        context
+          .getImageData(x, 0, 1, canvas.height)
+          .data.some((value, i) => i % 4 === 3 && value > 0);
+      const box = img.getBoundingClientRect();
+      const header = img.closest('header').getBoundingClientRect();
+      return {
+        edgesClear: !inkIn(0) && !inkIn(canvas.width - 1),
+        inside: box.left >= header.left && box.right <= header.right,
+        height: box.height,
+        // Drawn to scale, up to a pixel's rounding.
+        toScale: Math.abs(box.width - (box.height * img.naturalWidth) / img.naturalHeight) < 1,
+      };
+    });
+    assert.deepEqual(logo, { edgesClear: true, inside: true, height: 56, toScale: true });
+  });
+
   it('adds a message from the stream', async () => {
     gotify.pushMessage({ appid: 2, title: 'Certificate renewed', message: 'valid for 90 days' });
     await waitFor(async () => (await text(main, 'main')).includes('Certificate renewed'), {

@@ -48,7 +48,9 @@ describe('no stream gap loses a message, and no frame gets past its checks', () 
     gotify = await startFakeGotify();
     gotify.pushMessage({ title: 'Already there', message: 'before the start', priority: 3 });
     daemon = await startNotificationDaemon();
-    app = await launchApp({ dirs: await configuredDirs(gotify, { useNativeNotifications: true }) });
+    app = await launchApp({
+      dirs: await configuredDirs(gotify, { config: { useNativeNotifications: true } }),
+    });
     main = await app.page('main');
     await waitFor(() => gotify.openStreams() === 1, { what: 'the stream' });
     await hideMainWindow(app);

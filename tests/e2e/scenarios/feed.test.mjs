@@ -1,0 +1,210 @@
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdirSync } from 'node:fs';
+import { dirname, join } from 'node:path';
+import { after, before, describe, it } from 'node:test';
+import { fileURLToPath } from 'node:url';
+import { activate } from '../desktop.mjs';
+import { answerDialog } from '../dialogs.mjs';
+import { startFakeGotify } from '../fake-gotify.mjs';
+import { configuredDirs, launchApp, sleep, waitFor } from '../harness.mjs';
+import { click, pageText } from '../page-actions.mjs';
+
+const out = join(dirname(fileURLToPath(import.meta.url)), '../out/feed');
+
+const stored = 200;
+const hourMs = 3_600_000;
+
+/** Two weeks of messages, one every 100 minutes, of two known applications and an unknown one. */
+function fillServer(gotify) {
+  const now = Date.now();
+  for (let id = 1; id <= stored; id++) {
+    const age = stored - id;
+    gotify.pushMessage({
+      id,
+      appid: [1, 2, 3][id % 3],
+      title: id === 150 ? 'Certificate renewed' : `Message ${id}`,
+      message: id === 150 ? 'valid for 90 days' : `Body of message ${id}\nwith a second line`,
+      priority: [0, 2, 4, 5, 8, 9][id % 6],
+      date: new Date(now - (age * 100 * hourMs) / 60).toISOString(),
+    });
+  }
+}
+
+const rowIds = (main) =>
+  main.$$eval('[data-row-id]', (rows) => rows.map((r) => Number(r.dataset.rowId)));
+
+const pressedIds = (main) =>
+  main.$$eval('[data-row-id]', (rows) =>
+    rows
+      .filter((r) => r.querySelector('[aria-pressed="true"]'))
+      .map((r) => Number(r.dataset.rowId)),
+  );
+
+const detailTitle = (main) => main.$eval('main h2', (h) => h.textContent).catch(() => null);
+
+const bulkCount = (main) =>
+  main.$eval('[data-testid="bulk-count"]', (c) => Number(c.textContent)).catch(() => 0);
+
+/** The list pane's width; 0 while it is hidden. */
+const listPaneWidth = (main) =>
+  main.$eval(
+    '[data-row-id]',
+    (row) => row.closest('.overflow-y-auto').getBoundingClientRect().width,
+  );
+
+const clipboardText = () =>
+  execFileSync('xclip', ['-selection', 'clipboard', '-o'], { encoding: 'utf8' });
+
+describe('the feed with 200 stored messages', () => {
+  let gotify;
+  let app;
+  let main;
+  before(async () => {
+    mkdirSync(out, { recursive: true });
+    gotify = await startFakeGotify();
+    fillServer(gotify);
+    const dirs = await configuredDirs(gotify, { storedMessages: gotify.messages });
+    app = await launchApp({ dirs });
+    main = await app.page('main');
+    const [mainX] = await app.xWindow('Ombrix');
+    activate(mainX.id);
+  });
+  after(async () => {
+    await app?.close();
+    await gotify?.stop();
+  });
+
+  it('shows every stored message, newest first', async () => {
+    await waitFor(async () => (await rowIds(main)).length === stored, {
+      what: 'the 200 rows',
+      timeout: 20000,
+    });
+    const ids = await rowIds(main);
+    assert.equal(ids[0], stored);
+    assert.deepEqual(
+      ids,
+      [...ids].sort((a, b) => b - a),
+    );
+    const chips = await main.$eval('[data-testid="feed-count-chips"]', (c) => c.textContent);
+    assert.match(chips, /All\s*200/);
+    // The newest message is shown by itself.
+    await waitFor(async () => (await detailTitle(main)) === `Message ${stored}`, {
+      what: 'the newest message in the detail pane',
+    });
+  });
+
+  it('lays out one pane below 768 px, a 320 px list from 768 px and a 384 px list from 1024 px', async () => {
+    const layouts = [
+      // The window's own minimum width holds a request for 700 at 720.
+      { asked: 700, width: 720, list: 0, back: true },
+      { asked: 800, width: 800, list: 320, back: false },
+      { asked: 1100, width: 1100, list: 384, back: false },
+    ];
+    for (const { asked, width, list, back } of layouts) {
+      const resized = await app.invoke('main', 'window|set_size', {
+        label: 'main',
+        width: asked,
+        height: 720,
+      });
+      assert.equal(resized.ok, true, resized.error);
+      await waitFor(async () => (await main.evaluate(() => window.innerWidth)) === width, {
+        what: `the window ${width} px wide`,
+      });
+      await sleep(300);
+      assert.equal(await listPaneWidth(main), list, `list pane at ${width}`);
+      assert.equal(await detailTitle(main), `Message ${stored}`);
+      const backShown = await main.$$eval(
+        'xpath/.//button[normalize-space()="← Back to list"]',
+        (found) => found.some((b) => b.getBoundingClientRect().width > 0),
+      );
+      assert.equal(backShown, back, `back button at ${width}`);
+      await main.screenshot({ path: join(out, `feed-${asked}.png`) });
+    }
+  });
+
+  it('focuses the search with "/" and filters as the user types', async () => {
+    await main.evaluate(() => document.activeElement?.blur());
+    await main.keyboard.press('/');
+    await waitFor(() => main.evaluate(() => document.activeElement?.getAttribute('aria-label')), {
+      what: 'the focus in the search field',
+    }).then((label) => assert.equal(label, 'Search messages'));
+    await main.keyboard.type('certificate');
+    await waitFor(async () => (await rowIds(main)).join() === '150', { what: 'one match' });
+    await main.screenshot({ path: join(out, 'search.png') });
+    // Keys typed into the field stay there.
+    await main.keyboard.type(' j');
+    assert.equal(await main.$eval('input[type="search"]', (i) => i.value), 'certificate j');
+    await main.$eval('input[type="search"]', (i) => i.select());
+    await main.keyboard.press('Backspace');
+    await waitFor(async () => (await rowIds(main)).length === stored, { what: 'every row back' });
+  });
+
+  it('moves with j and k and extends the selection with Shift+j', async () => {
+    await main.click(`[data-row-id="${stored}"] [role="button"]`);
+    await main.keyboard.press('j');
+    await main.keyboard.press('j');
+    await main.keyboard.press('k');
+    await waitFor(async () => (await pressedIds(main)).join() === '199', { what: 'row 199' });
+    assert.equal(await detailTitle(main), 'Message 199');
+
+    await main.keyboard.down('Shift');
+    await main.keyboard.press('J');
+    await main.keyboard.press('J');
+    await main.keyboard.up('Shift');
+    await waitFor(async () => (await bulkCount(main)) === 3, { what: 'three selected' });
+    assert.deepEqual(await pressedIds(main), [199, 198, 197]);
+    assert.equal(await detailTitle(main), 'Message 197');
+    await main.screenshot({ path: join(out, 'bulk-selection.png') });
+
+    await main.keyboard.press('Escape');
+    await waitFor(async () => (await pressedIds(main)).join() === '197', {
+      what: 'the selection collapsed to the active row',
+    });
+    assert.equal(await bulkCount(main), 0);
+  });
+
+  it('asks before Delete and deletes the selected messages on the server', async () => {
+    const deletes = () => gotify.requests.filter((r) => r.method === 'DELETE').map((r) => r.url);
+    await main.click('[data-row-id="197"] [role="button"]');
+    await main.keyboard.down('Shift');
+    await main.keyboard.press('J');
+    await main.keyboard.up('Shift');
+    await waitFor(async () => (await bulkCount(main)) === 2, { what: 'two selected' });
+
+    // The page waits while the dialog is open, and so does the key press.
+    let pressed = main.keyboard.press('Delete');
+    await answerDialog(app, { accept: false });
+    await pressed;
+    await sleep(300);
+    assert.equal((await rowIds(main)).length, stored, 'cancelled: nothing goes');
+    assert.ok(!(await pageText(main)).includes('Deleting'));
+
+    pressed = main.keyboard.press('Delete');
+    await answerDialog(app);
+    await pressed;
+    await waitFor(async () => (await pageText(main)).includes('Deleting 2 messages…'), {
+      what: 'the undo banner',
+    });
+    await main.screenshot({ path: join(out, 'pending-delete.png') });
+    await waitFor(() => deletes().length === 2, {
+      what: 'the deletes on the server',
+      timeout: 15000,
+    });
+    assert.deepEqual(deletes(), ['/message/197', '/message/196']);
+    assert.ok(!gotify.messages.some((m) => m.id === 197 || m.id === 196));
+    await waitFor(async () => (await rowIds(main)).length === stored - 2, {
+      what: 'the rows gone',
+    });
+  });
+
+  it('copies the body into the system clipboard', async () => {
+    await main.click(`[data-row-id="150"] [role="button"]`);
+    await waitFor(async () => (await detailTitle(main)) === 'Certificate renewed', {
+      what: 'the message shown',
+    });
+    await click(main, 'Copy body');
+    await waitFor(async () => (await pageText(main)).includes('Copied'), { what: '"Copied"' });
+    assert.equal(clipboardText(), 'valid for 90 days');
+  });
+});
