@@ -60,7 +60,10 @@ describe('the About tab updates the program from a signed release', () => {
     app.proc.once('exit', () => {
       startedBeforeExit = existsSync(marker);
     });
-    await click(main, 'Install and restart');
+    // The program may end before the click's mouse-up is acknowledged.
+    await click(main, 'Install and restart').catch((error) => {
+      if (!/Target closed/.test(error.message)) throw error;
+    });
     const ended = await app.waitForExit(30000);
     assert.deepEqual(ended, { code: 0, signal: null });
     assert.equal(startedBeforeExit, false);
