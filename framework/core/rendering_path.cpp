@@ -20,8 +20,13 @@ bool gpuRenderingAvailable() {
 }
 
 void chooseRenderingPath() {
-    if (!gpuRenderingAvailable())
-        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    if (gpuRenderingAvailable())
+        return;
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    // Nothing draws through OpenGL then: X11's GLX would still load the software rasteriser (and
+    // LLVM with it) at start, for nothing.
+    if (qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
 }
 
 } // namespace framework

@@ -8,7 +8,8 @@ namespace framework {
 // process may open, and no request for software OpenGL in the environment.
 bool gpuRenderingAvailable();
 
-// Call before the QApplication exists: draws in software unless a GPU is available.
+// Call before the QApplication exists: draws in software, and loads no OpenGL, unless a GPU is
+// available.
 void chooseRenderingPath();
 
 } // namespace framework

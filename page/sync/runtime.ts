@@ -1,6 +1,7 @@
 // One running controller: its parts wired together, its subscriptions and timers, its actions.
 import { logWarn } from '../shared/log';
 import { createConnection } from './connection';
+import { pauseStateOf, type PauseState } from '../notify/notificationGate';
 import { pauseClockTickMs, wakeCheckIntervalMs, wakeLateThresholdMs } from './constants';
 import { createContext } from './context';
 import { createDatabase } from './database';
@@ -152,7 +153,16 @@ export function createRuntime<F>(deps: MainAppDeps, cell: StateCell<MainAppState
     ctx.onStop(deps.page.onOnline(connection.reviveNow));
     watchWake();
     database.startPeriodicPrune();
-    every(pauseClockTickMs, () => ctx.set({ clockNow: deps.now() }));
+    every(pauseClockTickMs, tickPauseClock);
+  }
+
+  // The shown pause changes only when a snooze ends or quiet hours begin or end: the clock moves
+  // on (and the window draws again) only then, so an idle program stays idle.
+  function tickPauseClock() {
+    const now = deps.now();
+    const { settings, clockNow } = ctx.get();
+    const shown = pauseStateOf(settings, new Date(clockNow));
+    if (!samePause(shown, pauseStateOf(settings, new Date(now)))) ctx.set({ clockNow: now });
   }
 
   return {
@@ -186,4 +196,14 @@ export function createRuntime<F>(deps: MainAppDeps, cell: StateCell<MainAppState
       },
     },
   };
+}
+
+function untilOf(pause: PauseState): number | null {
+  if (pause.kind === 'snooze') return pause.until;
+  if (pause.kind === 'quiet') return pause.until.getTime();
+  return null;
+}
+
+function samePause(a: PauseState, b: PauseState): boolean {
+  return a.kind === b.kind && untilOf(a) === untilOf(b);
 }

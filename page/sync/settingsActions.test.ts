@@ -209,6 +209,21 @@ describe('a settings action', () => {
     expect(rig.state().clockNow).toBe(Date.now());
   });
 
+  // An idle window draws nothing every 30 s: only a change of the shown pause moves the clock.
+  it('moves the header clock on its tick only when the shown pause changes', async () => {
+    const rig = await connectedRig();
+    const start = rig.state().clockNow;
+    await vi.advanceTimersByTimeAsync(90_000);
+    expect(rig.state().clockNow).toBe(start);
+
+    await rig.app.actions.snoozeFor(60_000);
+    const snoozedAt = rig.state().clockNow;
+    await vi.advanceTimersByTimeAsync(30_000);
+    expect(rig.state().clockNow).toBe(snoozedAt); // still snoozed
+    await vi.advanceTimersByTimeAsync(30_000);
+    expect(rig.state().clockNow).toBe(Date.now()); // the snooze ended on this tick
+  });
+
   it('snoozes until 9:00 today when that is ahead, else tomorrow', async () => {
     vi.setSystemTime(new Date(2024, 4, 1, 8, 59, 59));
     const rig = await connectedRig();
