@@ -1,14 +1,11 @@
 import './styles.css';
 import { isToastWindow } from './entry';
+import { mount as mountMain } from './mountMain';
+import { mount as mountToast } from './toast/mountToast';
 
 const root = document.getElementById('root');
 if (root) {
   const toast = isToastWindow(window.location.hash);
   root.dataset.window = toast ? 'toast' : 'main';
-  // Each window loads only its own screens: the pop-up never pays for the feed or the Markdown.
-  const windowRoot = toast ? import('./toast/mountToast') : import('./mountMain');
-  windowRoot.then(
-    ({ mount }) => mount(root),
-    (error: unknown) => console.error('the window could not start:', error),
-  );
+  (toast ? mountToast : mountMain)(root);
 }

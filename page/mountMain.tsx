@@ -6,7 +6,9 @@ import { AppShell } from './screens/AppShell';
 import { createControlledFeed } from './screens/ControlledFeed';
 import { emptyFeedFilter, type FeedFilter } from './screens/feedFilter';
 import { SettingsPanel } from './screens/settings/SettingsPanel';
-import { MainApp, type MainScreens } from './sync/MainApp';
+import { hostMainAppDeps } from './sync/hostDeps';
+import { MainAppView, type MainScreens } from './sync/MainApp';
+import { createMainApp } from './sync/mainApp';
 
 export function mount(root: HTMLElement): void {
   const screens: MainScreens<FeedFilter> = {
@@ -14,9 +16,13 @@ export function mount(root: HTMLElement): void {
     Feed: createControlledFeed(),
     Settings: SettingsPanel,
   };
+  // Started before the first drawing: loading the settings and connecting wait for nothing. The
+  // window lives as long as the program, so the controller is never stopped.
+  const app = createMainApp(hostMainAppDeps(createMainAppSeams()), emptyFeedFilter);
+  app.start();
   createRoot(root).render(
     <StrictMode>
-      <MainApp seams={createMainAppSeams()} screens={screens} initialFilter={emptyFeedFilter} />
+      <MainAppView app={app} screens={screens} />
     </StrictMode>,
   );
 }

@@ -30,9 +30,8 @@ const screens: MainScreens<string> = {
   },
 };
 
-/** Draws a rig's controller; the rig already started it, so the view's own start is a restart. */
+/** Draws a rig's running controller. */
 async function draw(rig: Rig) {
-  rig.stop();
   render(<MainAppView app={rig.app} screens={screens} />);
   await act(flush);
 }
@@ -171,7 +170,6 @@ describe('the screens', () => {
 
   it('keep running under strict mode, which mounts the root twice', async () => {
     const rig = await startRig();
-    rig.stop();
     render(
       <StrictMode>
         <MainAppView app={rig.app} screens={screens} />
@@ -180,5 +178,31 @@ describe('the screens', () => {
     await act(flush);
     expect(rig.streams.filter((s) => !s.closed)).toHaveLength(1);
     expect(screen.getByText('feed of 0')).toBeInTheDocument();
+  });
+});
+
+describe('drawing while the window is hidden', () => {
+  const setVisibility = (state: 'hidden' | 'visible') => {
+    Object.defineProperty(document, 'visibilityState', { configurable: true, value: state });
+    document.dispatchEvent(new Event('visibilitychange'));
+  };
+  afterEach(() => setVisibility('visible'));
+
+  it('waits until the window shows, then draws the newest state', async () => {
+    const rig = await connectedRig();
+    await draw(rig);
+    const shown = screen.getByText(/^feed of \d+$/).textContent;
+    act(() => setVisibility('hidden'));
+    const drawnShell = seen.shell;
+    await act(async () => {
+      rig.stream().frame(rig.server.post({ title: 'while hidden' }));
+      await flush();
+    });
+    expect(rig.state().messages[0].title).toBe('while hidden');
+    expect(seen.shell).toBe(drawnShell); // nothing drew
+    expect(screen.getByText(/^feed of \d+$/).textContent).toBe(shown);
+
+    act(() => setVisibility('visible'));
+    expect(screen.getByText(`feed of ${rig.state().messages.length}`)).toBeInTheDocument();
   });
 });

@@ -1,4 +1,11 @@
-import { useEffect, useState, useSyncExternalStore, type ComponentType } from 'react';
+import {
+  useEffect,
+  useMemo,
+  useRef,
+  useState,
+  useSyncExternalStore,
+  type ComponentType,
+} from 'react';
 import { hostMainAppDeps, type MainAppSeams } from './hostDeps';
 import { createMainApp, type MainAppController } from './mainApp';
 import { MainArea, type MainAreaScreens } from './MainArea';
@@ -14,15 +21,33 @@ export interface MainAppViewProps<Filter> {
   screens: MainScreens<Filter>;
 }
 
-/** Draws the controller's state; the controller runs while this is mounted. */
+function subscribeVisibility(changed: () => void): () => void {
+  document.addEventListener('visibilitychange', changed);
+  return () => document.removeEventListener('visibilitychange', changed);
+}
+
+const pageVisible = () => document.visibilityState !== 'hidden';
+
+/**
+ * Draws the controller's state (the controller is started by whoever made it). While the window is
+ * hidden (in the tray, where it spends most of its life) the drawing waits: messages that arrive
+ * then cost no rendering on their way to the notification, and the window draws the newest state
+ * the moment it shows.
+ */
 export function MainAppView<F>({ app, screens }: MainAppViewProps<F>) {
-  const state = useSyncExternalStore(app.subscribe, app.getState);
-  useEffect(() => app.start(), [app]);
+  const live = useSyncExternalStore(app.subscribe, app.getState);
+  const visible = useSyncExternalStore(subscribeVisibility, pageVisible);
+  const drawn = useRef(live);
+  if (visible) drawn.current = live;
+  const state = drawn.current;
   const { Shell } = screens;
-  return (
-    <Shell {...shellProps(state, app.actions)}>
-      <MainArea state={state} actions={app.actions} screens={screens} />
-    </Shell>
+  return useMemo(
+    () => (
+      <Shell {...shellProps(state, app.actions)}>
+        <MainArea state={state} actions={app.actions} screens={screens} />
+      </Shell>
+    ),
+    [Shell, state, app.actions, screens],
   );
 }
 
@@ -33,8 +58,9 @@ export interface MainAppProps<Filter> {
   initialFilter: Filter;
 }
 
-/** The main window's root: the controller over the host, drawn with the given screens. */
+/** A root that makes the controller over the host, runs it while mounted and draws it. */
 export function MainApp<F>({ seams, screens, initialFilter }: MainAppProps<F>) {
   const [app] = useState(() => createMainApp(hostMainAppDeps(seams), initialFilter));
+  useEffect(() => app.start(), [app]);
   return <MainAppView app={app} screens={screens} />;
 }

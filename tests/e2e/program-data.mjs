@@ -24,6 +24,17 @@ export const mainText = (page) =>
   page.evaluate(() => (document.querySelector('main')?.textContent ?? '').replace(/\s+/g, ' '));
 
 /**
+ * Shows the main window again; a hidden window draws nothing, so its list is read once shown.
+ */
+export async function showMainWindow(app) {
+  assert.equal((await app.invoke('main', 'window|show')).ok, true);
+  await waitFor(
+    async () => (await app.invoke('main', 'window|is_visible', { label: 'main' })).value === true,
+    { what: 'the main window shown' },
+  );
+}
+
+/**
  * Hides the main window, as closing it to the tray does, and gives its page a moment to hear
  * that it lost the focus: new messages then raise notifications.
  */

@@ -4,7 +4,7 @@ import { after, before, describe, it } from 'node:test';
 import { startFakeGotify } from '../fake-gotify.mjs';
 import { configuredDirs, launchApp, waitFor } from '../harness.mjs';
 import { startNotificationDaemon } from '../notification-daemon.mjs';
-import { hideMainWindow, mainText, storedMessages } from '../program-data.mjs';
+import { hideMainWindow, mainText, showMainWindow, storedMessages } from '../program-data.mjs';
 
 const xdotool = (...args) => execFileSync('xdotool', args, { encoding: 'utf8' }).trim();
 
@@ -82,7 +82,9 @@ describe('the live road from the server to the user', () => {
       ['Deploy finished', 'web-2 is live', 1],
     );
     await waitForRow(app, sent.id);
+    await showMainWindow(app);
     await waitForText(main, 'Deploy finished');
+    await hideMainWindow(app);
   });
 
   it('catches up a message POSTed while the stream was down', async () => {
@@ -94,10 +96,11 @@ describe('the live road from the server to the user', () => {
       priority: 6,
     });
     await waitFor(() => gotify.streamsOpened() > opened, { what: 'the stream to reconnect' });
-    await waitForText(main, 'Sent in the gap');
     await waitForRow(app, missed.id);
     const calls = await daemon.waitForCalls(2);
     assert.equal(calls.filter((c) => c.summary === 'Sent in the gap').length, 1);
+    await showMainWindow(app);
+    await waitForText(main, 'Sent in the gap');
   });
 
   it('deletes a message on the server once its confirm is accepted', async () => {

@@ -8,7 +8,7 @@ import { after, before, describe, it } from 'node:test';
 import { startFakeGotify } from '../fake-gotify.mjs';
 import { configuredDirs, launchApp, makeDirs, sleep, waitFor, writeConfig } from '../harness.mjs';
 import { startNotificationDaemon } from '../notification-daemon.mjs';
-import { hideMainWindow, mainText, storedMessages } from '../program-data.mjs';
+import { hideMainWindow, mainText, showMainWindow, storedMessages } from '../program-data.mjs';
 
 /** A session bus of its own with nothing on it: no keyring, and none started on demand. */
 async function startBareSessionBus() {
@@ -80,10 +80,12 @@ describe('no stream gap loses a message, and no frame gets past its checks', () 
       },
       { what: 'the three messages in the database' },
     );
-    const text = await mainText(main);
-    for (const m of sent) assert.ok(text.includes(m.title), m.title);
     await sleep(1500);
     assert.equal(daemon.calls.length, 3, 'nothing notified twice');
+    await showMainWindow(app);
+    const text = await mainText(main);
+    for (const m of sent) assert.ok(text.includes(m.title), m.title);
+    await hideMainWindow(app);
   });
 
   it('drops each hostile frame, notifies and stores none, and keeps the stream open', async () => {
