@@ -2,6 +2,8 @@
 // on and a mock notification daemon on the session bus: 200 messages POSTed one at a time, each
 // timed from the server's push, and from the POST, to the daemon's Notify call; launch to the
 // first stream connection over warm starts; memory of the process tree; CPU when idle.
+import { spawn } from 'node:child_process';
+import { dirname, join } from 'node:path';
 import { preciseNow, startFakeGotify } from '../tests/e2e/fake-gotify.mjs';
 import { configuredDirs, launchApp, sleep, waitFor } from '../tests/e2e/harness.mjs';
 import { startNotificationDaemon } from '../tests/e2e/notification-daemon.mjs';
@@ -17,7 +19,26 @@ const percentile = (xs, p) => {
   return sorted[Math.min(sorted.length - 1, Math.floor((p / 100) * sorted.length))];
 };
 
+// A bare Qt program that opens the same stream: the yardstick of the program's own start.
+const bareStream = join(dirname(process.env.OMBRIX_BIN ?? 'build/ombrix'), 'bench/bare_stream');
+function bareLaunchToStream() {
+  const opened = gotify.streamsOpened();
+  const spawnedAt = preciseNow();
+  const url = `${gotify.url.replace(/^http/, 'ws')}/stream`;
+  return new Promise((resolve, reject) => {
+    const proc = spawn(bareStream, [url, gotify.token], { stdio: 'ignore' });
+    proc.on('error', reject);
+    proc.on('exit', (code) =>
+      code === 0 && gotify.streamsOpened() > opened
+        ? resolve(gotify.streamOpenTimes[opened] - spawnedAt)
+        : reject(new Error(`bare_stream ended with ${code}`)),
+    );
+  });
+}
+
 const gotify = await startFakeGotify();
+const bare = [];
+for (let i = 0; i < launches; i += 1) bare.push(await bareLaunchToStream());
 const daemon = await startNotificationDaemon();
 // The first start writes the token into the keyring; the starts measured below are warm.
 const dirs = await configuredDirs(gotify, { config: { useNativeNotifications: true } });
@@ -67,6 +88,8 @@ const rows = [
   ['push -> Notify', ms(percentile(pushToNotify, 50)), ms(percentile(pushToNotify, 90))],
   ['POST -> Notify', ms(percentile(postToNotify, 50)), ms(percentile(postToNotify, 90))],
   ['launch -> stream connected', ms(percentile(toStream, 50)), ms(percentile(toStream, 90))],
+  ['  a bare Qt program, the same', ms(percentile(bare, 50)), ms(percentile(bare, 90))],
+  ['  ratio of the medians', (percentile(toStream, 50) / percentile(bare, 50)).toFixed(2), ''],
   ['PSS after start', mib(pssAfterStart), ''],
   [`PSS after ${messageCount} messages`, mib(pssAfterMessages), ''],
   [`CPU idle over ${idleSeconds} s`, `${(idleCpu * 100).toFixed(2)} % of one core`, ''],
