@@ -15,15 +15,16 @@ int scaled(int value, double factor) {
     return int(std::lround(value * factor));
 }
 
-qint64 squaredDistance(const QRect& rect, const QPoint& point) {
-    const auto axis = [](int value, int low, int size) -> qint64 {
+// In floating point: across the whole coordinate range a squared distance passes 2^63.
+double squaredDistance(const QRect& rect, const QPoint& point) {
+    const auto axis = [](int value, int low, int size) -> double {
         if (value < low)
-            return qint64(low) - value;
+            return double(qint64(low) - value);
         const qint64 high = qint64(low) + std::max(size, 1) - 1;
-        return value > high ? value - high : 0;
+        return value > high ? double(value - high) : 0.0;
     };
-    const qint64 dx = axis(point.x(), rect.x(), rect.width());
-    const qint64 dy = axis(point.y(), rect.y(), rect.height());
+    const double dx = axis(point.x(), rect.x(), rect.width());
+    const double dy = axis(point.y(), rect.y(), rect.height());
     return dx * dx + dy * dy;
 }
 
@@ -58,9 +59,9 @@ QRect physicalWorkArea(const QScreen* screen) {
 
 qsizetype containingOrNearest(const QList<QRect>& rects, const QPoint& point) {
     qsizetype best = -1;
-    qint64 bestDistance = std::numeric_limits<qint64>::max();
+    double bestDistance = std::numeric_limits<double>::infinity();
     for (qsizetype i = 0; i < rects.size(); ++i) {
-        const qint64 distance = squaredDistance(rects[i], point);
+        const double distance = squaredDistance(rects[i], point);
         if (distance < bestDistance) {
             best = i;
             bestDistance = distance;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 using namespace framework::screens;
@@ -41,6 +43,14 @@ TEST(ScreenGeometry, APointOutsideEveryRectGoesToTheNearest) {
             << row.point.x() << "," << row.point.y();
     EXPECT_EQ(containingOrNearest({QRect(0, 0, 10, 10), QRect(0, 0, 10, 10)}, QPoint(50, 50)), 0);
     EXPECT_EQ(containingOrNearest({}, QPoint()), -1);
+    // The far corners of the coordinate range: squared distances beyond 2^63.
+    constexpr int kMin = std::numeric_limits<int>::min();
+    constexpr int kMax = std::numeric_limits<int>::max();
+    EXPECT_EQ(
+        containingOrNearest({QRect(0, 0, 1, 1), QRect(-1000, -1000, 1, 1)}, QPoint(kMin, kMin)), 1);
+    EXPECT_EQ(
+        containingOrNearest({QRect(kMin, kMin, 1, 1), QRect(1000, 1000, 1, 1)}, QPoint(kMax, kMax)),
+        1);
 }
 
 } // namespace
