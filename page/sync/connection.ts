@@ -70,9 +70,11 @@ export function createConnection<F>(
     deps.setTrustedHost(host);
   }
 
-  function useServer(settings: Settings | null) {
+  /** Whether the server differs from the last one. */
+  function useServer(settings: Settings | null): boolean {
     const key = settings && serverKeyOf(settings);
-    if (key !== work.serverKey) {
+    const changed = key !== work.serverKey;
+    if (changed) {
       work.serverKey = key;
       parts.server.onServerChanged();
     }
@@ -81,6 +83,7 @@ export function createConnection<F>(
       const host = serverHostOf(settings.gotifyUrl);
       if (host !== null) setTrustedHost(host);
     }
+    return changed;
   }
 
   function closeLiveStream() {
@@ -188,7 +191,8 @@ export function createConnection<F>(
       return;
     }
     ctx.set({ connectionState: 'connecting', connectionDetail: null, noOlderRemaining: false });
-    useServer(settings);
+    // The old server's stream must not feed the new server's list and last seen id.
+    if (useServer(settings)) closeLiveStream();
     const arrivals: Message[] = [];
     work.liveArrivals = arrivals;
     try {
