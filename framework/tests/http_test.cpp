@@ -264,6 +264,19 @@ TEST_F(HttpTest, ABodyOverTheLimitIsCutWithAClearError) {
     EXPECT_EQ(exact->value["body"].toString().size(), 4096);
 }
 
+TEST_F(HttpTest, AHeadAnswerIsNotJudgedByTheLengthItAnnounces) {
+    // A HEAD answer names the length of the body a GET would get, and sends none.
+    server.answers["/big"] = "HTTP/1.1 200 OK\r\nContent-Length: 4096\r\n\r\n";
+    const auto head = call(
+        "http|fetch",
+        {{"id", 1}, {"method", "HEAD"}, {"url", server.origin() + "/big"}, {"maxBodyBytes", 1000}});
+    ASSERT_TRUE(head->wait());
+    ASSERT_TRUE(head->ok) << head->value.toString().toStdString();
+    EXPECT_EQ(head->value["status"].toInt(), 200);
+    EXPECT_EQ(header(head->value, "Content-Length"), "4096");
+    EXPECT_EQ(head->value["body"].toString(), "");
+}
+
 TEST_F(HttpTest, KeepsABinaryBodyWhole) {
     const QByteArray png = QByteArray::fromHex("89504e470d0a1a0a0000000d49484452ff00fe");
     server.answers["/icon.png"] = httpResponse(200, "OK", png, "Content-Type: image/png\r\n");

@@ -1,6 +1,7 @@
 import { afterEach, describe, expect, it } from 'vitest';
 import {
   mergeImportedSettings,
+  otherServerOfText,
   parseSettingsBackup,
   serializeSettingsBackup,
   settingsBackupFileName,
@@ -175,6 +176,26 @@ describe('mergeImportedSettings', () => {
       settings: { ...unset, gotifyUrl: 'https://push.example.com', clientToken: '' },
       newServer: 'https://push.example.com',
     });
+  });
+});
+
+describe('otherServerOfText', () => {
+  it.each([
+    [
+      'a backup of another server',
+      backupText({ settings: { gotifyUrl: ' https://evil.example.net' } }),
+      'https://evil.example.net',
+    ],
+    [
+      'a backup of the same origin',
+      backupText({ settings: { gotifyUrl: 'https://push.example.com/x' } }),
+      null,
+    ],
+    ['a backup without a server', backupText({ settings: {} }), null],
+    ['a backup whose server is no URL', backupText({ settings: { gotifyUrl: 'file:///x' } }), null],
+    ['a text that is no backup', '[]', null],
+  ])('gives for %s: %s', (_, text, named) => {
+    expect(otherServerOfText(current.gotifyUrl, text)).toBe(named);
   });
 });
 

@@ -77,13 +77,36 @@ function serverOrigin(url: string): string {
   }
 }
 
+/** The server a backup names when its origin differs from that of `currentUrl`, else null. */
+export function otherServerOf(currentUrl: string, backup: SettingsBackup): string | null {
+  const { gotifyUrl } = backup.settings;
+  if (gotifyUrl === undefined || serverOrigin(gotifyUrl) === serverOrigin(currentUrl)) return null;
+  return gotifyUrl.trim();
+}
+
+/**
+ * What the import's confirmation tells before anything changes: the other server a backup text
+ * names, or null. A text that is no backup gives null; its import then says why.
+ */
+export function otherServerOfText(currentUrl: string, text: string): string | null {
+  let backup: SettingsBackup;
+  try {
+    backup = parseSettingsBackup(text);
+  } catch {
+    return null;
+  }
+  return otherServerOf(currentUrl, backup);
+}
+
 /** Defaults, then the current settings, then the backup; the token and retention stay. */
 export function mergeImportedSettings(current: Settings, backup: SettingsBackup): ImportedSettings {
-  const merged = layerSettings(current, backup.settings);
-  const sameServer = serverOrigin(merged.gotifyUrl) === serverOrigin(current.gotifyUrl);
+  const newServer = otherServerOf(current.gotifyUrl, backup);
   return {
-    settings: { ...merged, clientToken: sameServer ? current.clientToken : '' },
-    newServer: sameServer ? null : merged.gotifyUrl.trim(),
+    settings: {
+      ...layerSettings(current, backup.settings),
+      clientToken: newServer === null ? current.clientToken : '',
+    },
+    newServer,
   };
 }
 

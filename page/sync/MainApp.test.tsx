@@ -164,8 +164,9 @@ describe('the screens', () => {
       themePreference: 'system',
       toastStyle: {},
       readCount: 0,
+      gotifyUrl: configured.gotifyUrl,
     });
-    expect(Object.keys(seen.settings!)).toHaveLength(46);
+    expect(Object.keys(seen.settings!)).toHaveLength(47);
   });
 
   it('keep running under strict mode, which mounts the root twice', async () => {

@@ -220,6 +220,30 @@ describe('start-up and connect', () => {
     expect(rig.notified.map((m) => m.id)).toEqual([live.id]);
   });
 
+  it('stops following the old server once a connect to another begins', async () => {
+    const rig = await connectedRig({ before: (r) => void r.server.postMany(2) });
+    const release = rig.server.hold('other.lan');
+    const moving = rig.app.actions.saveConnectionSettings({
+      gotifyUrl: 'https://other.lan',
+      clientToken: 'O-token',
+    });
+    await flush();
+    const old = rig.streams[0];
+    // The old server's, far above the new one's ids.
+    old.frame({ ...rig.server.messages[0], id: 900, title: 'Elsewhere' });
+    release();
+    await moving;
+    expect(old.closed).toBe(true);
+    rig.stream().open();
+    rig.stream().drop();
+    rig.stream().retrying();
+    const missed = rig.server.postMany(2);
+    rig.stream().open();
+    await flush(2_000);
+    expect(ids(rig.state().messages)).not.toContain(900);
+    expect(rig.notified.map((m) => m.id)).toEqual(ids(missed));
+  });
+
   it('forgets the list and the trusted host when the settings become unconfigured', async () => {
     const rig = await connectedRig({ before: (r) => void r.server.postMany(2) });
     await rig.app.actions.saveConnectionSettings({ gotifyUrl: '', clientToken: '' });

@@ -70,9 +70,11 @@ export function createConnection<F>(
     deps.setTrustedHost(host);
   }
 
-  function useServer(settings: Settings | null) {
+  /** Whether the server differs from the last one. */
+  function useServer(settings: Settings | null): boolean {
     const key = settings && serverKeyOf(settings);
-    if (key !== work.serverKey) {
+    const changed = key !== work.serverKey;
+    if (changed) {
       work.serverKey = key;
       parts.server.onServerChanged();
     }
@@ -81,6 +83,7 @@ export function createConnection<F>(
       const host = serverHostOf(settings.gotifyUrl);
       if (host !== null) setTrustedHost(host);
     }
+    return changed;
   }
 
   function closeLiveStream() {
@@ -97,12 +100,14 @@ export function createConnection<F>(
 
   function handleLiveMessage(message: Message) {
     const seen = work.restSeenIds.has(message.id);
+    const untold = work.revivedGapIds.delete(message.id);
     const result = insertLiveMessage([...ctx.get().messages], message, maxLoadedMessages);
     if (result.inserted) {
       ctx.set({ messages: result.messages });
       work.liveArrivals?.push(message);
     }
     noteSeen([message], work.streamSeenIds);
+    if (untold) return delivery.deliver(message);
     if (seen || !result.inserted) return;
     void database.storeMessages([message]).then(database.refreshStoreStats);
     delivery.deliver(message);
@@ -179,13 +184,15 @@ export function createConnection<F>(
       useServer(null);
       work.restSeenIds = new Set();
       work.streamSeenIds = new Set();
+      work.revivedGapIds = new Set();
       work.highestSeenId = 0;
       work.applicationsById = new Map();
       ctx.set({ connectionState: 'not-configured', messages: [], applications: [] });
       return;
     }
     ctx.set({ connectionState: 'connecting', connectionDetail: null, noOlderRemaining: false });
-    useServer(settings);
+    // The old server's stream must not feed the new server's list and last seen id.
+    if (useServer(settings)) closeLiveStream();
     const arrivals: Message[] = [];
     work.liveArrivals = arrivals;
     try {
@@ -193,6 +200,7 @@ export function createConnection<F>(
       if (!isCurrent()) return;
       work.restSeenIds = new Set();
       work.streamSeenIds = new Set(arrivals.map((m) => m.id));
+      work.revivedGapIds = new Set();
       work.highestSeenId = highestId(arrivals);
       noteSeen(fetched, work.restSeenIds);
       let list: readonly Message[] = fetched;
@@ -240,12 +248,23 @@ export function createConnection<F>(
     void database.storeMessages(fetched).then(database.refreshStoreStats);
   }
 
-  async function backfillFromServer(settings: Settings) {
+  /** What a revive found above an open gap is still the gap's to tell of. */
+  function holdForGap(fetched: readonly Message[], gapFromId: number) {
+    for (const m of fetched)
+      if (m.id > gapFromId && !work.restSeenIds.has(m.id) && !work.streamSeenIds.has(m.id))
+        work.revivedGapIds.add(m.id);
+  }
+
+  async function backfillFromServer(settings: Settings, revived = false) {
     if (!isConfigured(settings)) return;
     const attempt = work.connectAttempt;
+    // A wake or the network coming back races the stream's own catch-up, which may end last.
+    const gapFromId = revived && work.streamDownSince !== null ? work.gapFromId : null;
     try {
       const { fetched, applications } = await fetchRecent(settings);
-      if (work.alive && attempt === work.connectAttempt) takeFetched(fetched, applications);
+      if (!work.alive || attempt !== work.connectAttempt) return;
+      if (gapFromId !== null) holdForGap(fetched, gapFromId);
+      takeFetched(fetched, applications);
     } catch (error) {
       logWarn('stream', 'reconnect backfill failed:', error);
     }
@@ -268,8 +287,11 @@ export function createConnection<F>(
       ]);
       if (!work.alive || attempt !== work.connectAttempt) return;
       const missed = fetched.filter(
-        (m) => !work.restSeenIds.has(m.id) && !work.streamSeenIds.has(m.id),
+        (m) =>
+          !work.streamSeenIds.has(m.id) &&
+          (!work.restSeenIds.has(m.id) || work.revivedGapIds.has(m.id)),
       );
+      missed.forEach((m) => work.revivedGapIds.delete(m.id));
       takeFetched(fetched, applications);
       delivery.deliverMissed(missed);
     } catch (error) {
@@ -289,7 +311,7 @@ export function createConnection<F>(
     work.backfillRunning = true;
     work.lastBackfillAt = deps.now();
     try {
-      await (work.stream ? backfillFromServer(settings) : connectServer(settings));
+      await (work.stream ? backfillFromServer(settings, force) : connectServer(settings));
     } finally {
       work.backfillRunning = false;
     }

@@ -20,6 +20,8 @@ export interface WorkingValues {
   restSeenIds: Set<number>;
   /** Ids the stream delivered since the last connect. */
   streamSeenIds: Set<number>;
+  /** Ids a wake or network resync fetched during a stream gap, not yet notified. */
+  revivedGapIds: Set<number>;
   /** The highest id received from the server since the last connect. */
   highestSeenId: number;
   /** `highestSeenId` when the open stream last went down. */
@@ -72,6 +74,7 @@ function createWorkingValues(): WorkingValues {
     alive: true,
     restSeenIds: new Set(),
     streamSeenIds: new Set(),
+    revivedGapIds: new Set(),
     highestSeenId: 0,
     gapFromId: 0,
     windowFocused: true,

@@ -107,6 +107,39 @@ describe('after a stream gap', () => {
     expect(rig.state().unreadCount).toBe(0);
   });
 
+  // The machine wakes with a stream that never said it went down; the network comes back after
+  // the stream reported the loss. Either way the resync's REST answer may beat the stream.
+  it.each([
+    [
+      'a wake',
+      async () => {
+        await vi.advanceTimersByTimeAsync(30_000);
+        vi.setSystemTime(Date.now() + 65_000);
+        await vi.advanceTimersByTimeAsync(30_000);
+      },
+    ],
+    [
+      'the network coming back',
+      async (rig: Rig) => {
+        rig.stream().drop();
+        rig.comeOnline();
+        await flush();
+      },
+    ],
+  ])(
+    'and %s, what the resync fetched before the stream opened is notified once',
+    async (_, revive) => {
+      const rig = await connectedRig({ before: (r) => void r.server.postMany(2) });
+      const missed = rig.server.postMany(3);
+      await revive(rig);
+      expect(ids(rig.state().messages)).toEqual([5, 4, 3, 2, 1]);
+      rig.stream().open();
+      rig.stream().frame(missed[2]);
+      await flush(2_000);
+      expect(rig.notified.map((m) => m.id).sort()).toEqual([3, 4, 5]);
+    },
+  );
+
   it('logs a failed catch-up and keeps the connection state', async () => {
     const rig = await connectedRig();
     await gap(rig, 1_000, () => (rig.server.down = true));

@@ -91,6 +91,8 @@ export interface SettingsPanelProps {
   onResetLocalState(): Promise<LocalState>;
   onExportSettingsBackup(): string;
   onImportSettingsBackup(text: string): Promise<ImportedBackup>;
+  /** The stored server URL, which an imported backup may replace. */
+  gotifyUrl: string;
   quietHours: QuietHours | undefined;
   onQuietHoursChange(quietHours: QuietHours): Promise<void>;
   themePreference: ThemePreference;
@@ -199,6 +201,7 @@ export function settingsPanelProps<F>(
     onResetLocalState: actions.onResetLocalState,
     onExportSettingsBackup: actions.onExportSettingsBackup,
     onImportSettingsBackup: actions.onImportSettingsBackup,
+    gotifyUrl: settings.gotifyUrl,
     quietHours: settings.quietHours,
     onQuietHoursChange: actions.onQuietHoursChange,
     themePreference: settings.themePreference ?? 'system',

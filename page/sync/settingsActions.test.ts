@@ -1,4 +1,6 @@
 import { muteForever } from '../store/appMutes';
+import { emptyLocalState, type LocalState } from '../store/localState';
+import { createSingleFlight } from '../store/singleFlight';
 import {
   configured,
   connectedRig,
@@ -351,6 +353,42 @@ describe('the markers', () => {
     });
     await rig.app.actions.onResetLocalState();
     expect(rig.state().localState.readIds.size).toBe(0);
+  });
+
+  it('stay when a reset cannot be written, and the failure reaches the caller', async () => {
+    const old = new Set([1]);
+    const rig = await connectedRig({
+      localState: { pinnedIds: old, dismissedIds: old, readIds: old },
+      before: (r) => (r.localState.port.resetLocalState = () => Promise.reject('disk full')),
+    });
+    await expect(rig.app.actions.onResetLocalState()).rejects.toBe('disk full');
+    expect(rig.state().localState.pinnedIds).toBe(old);
+  });
+
+  it('changed while a reset is being written keep the reset and the change', async () => {
+    const old = new Set([1]);
+    let release!: () => void;
+    const rig = await connectedRig({
+      localState: { pinnedIds: old, dismissedIds: old, readIds: old },
+      before: (r) => {
+        // One write at a time, the newest waiting, as the real store writes them.
+        const port = r.localState.port;
+        const write = createSingleFlight(async (state: LocalState) => {
+          if (state === emptyLocalState) await new Promise<void>((done) => (release = done));
+          r.localState.stored = state;
+        });
+        port.saveLocalState = write;
+        port.resetLocalState = () => write(emptyLocalState).then(() => emptyLocalState);
+      },
+    });
+    const reset = rig.app.actions.onResetLocalState();
+    await flush();
+    rig.app.actions.onTogglePin(2);
+    release();
+    await reset;
+    await flush();
+    for (const local of [rig.state().localState, rig.localState.stored])
+      expect([...local.pinnedIds, ...local.dismissedIds, ...local.readIds]).toEqual([2]);
   });
 });
 

@@ -1,7 +1,7 @@
 // Every settings change of the main window: saved first, then its follow-ups in order (tray,
 // toast window, reconnect, prune). A failed save reaches the caller and nothing follows it.
 import { muteForever, clearAppMute, setAppMute } from '../store/appMutes';
-import type { LocalState } from '../store/localState';
+import { emptyLocalState, type LocalState } from '../store/localState';
 import { normalizeNotificationSound, type NotificationSound } from '../store/notificationSound';
 import type { RetentionPolicy } from '../store/retention';
 import {
@@ -210,11 +210,19 @@ export function createSettingsActions<F>(
       return { newServer: imported.newServer };
     },
     async onResetLocalState() {
-      const empty = await deps.localState.resetLocalState();
-      // The file now holds exactly these markers, so they may be saved from here on.
-      work.localStateLoaded = true;
-      ctx.set({ localState: empty });
-      return empty;
+      // Emptied at once: a marker change while the reset is written builds on the empty markers,
+      // so the save that follows it cannot bring the old ones back.
+      const previous = ctx.get().localState;
+      ctx.set({ localState: emptyLocalState });
+      try {
+        const empty = await deps.localState.resetLocalState();
+        // The file now holds these markers, so they may be saved from here on.
+        work.localStateLoaded = true;
+        return empty;
+      } catch (error) {
+        if (ctx.get().localState === emptyLocalState) ctx.set({ localState: previous });
+        throw error;
+      }
     },
   };
 }

@@ -83,8 +83,11 @@ void FetchJob::send(const QUrl& url) {
 }
 
 void FetchJob::onMetaData() {
+    // A HEAD answer announces the length of a body it never sends.
+    if (request_.method == "HEAD" || redirectTarget())
+        return;
     const QVariant length = current_->header(QNetworkRequest::ContentLengthHeader);
-    if (!redirectTarget() && length.isValid() && length.toLongLong() > request_.maxBodyBytes)
+    if (length.isValid() && length.toLongLong() > request_.maxBodyBytes)
         tooLarge(length.toLongLong());
 }
 

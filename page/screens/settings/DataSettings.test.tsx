@@ -58,6 +58,7 @@ function props(extra: Partial<DataSettingsProps> = {}): DataSettingsProps {
     onResetLocalState: vi.fn(async () => emptyState),
     onExportSettingsBackup: vi.fn(() => '{"backup":1}\n'),
     onImportSettingsBackup: vi.fn(async () => ({ newServer: null })),
+    gotifyUrl: 'https://push.example.com',
     onSetRetention: vi.fn(async () => undefined),
     files: fakeFiles(),
     ...extra,
@@ -243,6 +244,34 @@ describe('SettingsBackupCard: import', () => {
     expect(screen.getByRole('button', { name: 'Import settings backup' })).toBeEnabled();
     expect(chooser().value).toBe('');
   });
+
+  const backupText = (settings: object) =>
+    JSON.stringify({ format: 'Ombrix-settings-backup', version: 1, exportedAt: '', settings });
+
+  it.each([
+    [
+      'the same server',
+      backupText({ gotifyUrl: 'https://push.example.com/' }),
+      'Import this settings backup? This restores Ombrix preferences but keeps your current Gotify client token unchanged.',
+    ],
+    [
+      'another server',
+      backupText({ gotifyUrl: ' https://other.example ' }),
+      'Import this settings backup? It points to another server, https://other.example. This restores Ombrix preferences, but the current Gotify client token is removed and not sent there; you will enter the client token for that server.',
+    ],
+  ])(
+    'asks before importing a backup of %s, and a cancel imports nothing',
+    async (_, text, asked) => {
+      const confirm = confirmAnswer(false);
+      const onImportSettingsBackup = vi.fn(async () => ({ newServer: null }));
+      render(<DataSettings {...props({ onImportSettingsBackup })} />);
+      choose(jsonFile(text));
+      await settle();
+      expect(confirm).toHaveBeenCalledWith(asked);
+      expect(onImportSettingsBackup).not.toHaveBeenCalled();
+      expect(chooser().value).toBe('');
+    },
+  );
 
   it('names the other server a backup brought, whose token was not kept', async () => {
     confirmAnswer(true);

@@ -19,6 +19,7 @@ export type DataSettingsProps = Pick<
   | 'oldestStoredDate'
   | 'onDeleteMany'
   | 'onResetLocalState'
+  | 'gotifyUrl'
   | 'onExportSettingsBackup'
   | 'onImportSettingsBackup'
   | 'onSetRetention'
@@ -38,6 +39,7 @@ export function DataSettings(props: DataSettingsProps) {
         onChange={(policy) => void props.onSetRetention(policy).catch(() => undefined)}
       />
       <SettingsBackupCard
+        gotifyUrl={props.gotifyUrl}
         onExportSettingsBackup={props.onExportSettingsBackup}
         onImportSettingsBackup={props.onImportSettingsBackup}
         files={props.files}

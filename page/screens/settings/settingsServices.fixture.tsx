@@ -49,6 +49,7 @@ export function panelProps(overrides: Partial<SettingsPanelProps> = {}): Setting
     onResetLocalState: vi.fn(async () => emptyLocalState),
     onExportSettingsBackup: vi.fn(() => '{}'),
     onImportSettingsBackup: vi.fn(async () => ({ newServer: null })),
+    gotifyUrl: 'https://gotify.lan',
     quietHours: undefined,
     onQuietHoursChange: resolved(),
     themePreference: 'system',

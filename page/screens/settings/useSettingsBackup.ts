@@ -1,5 +1,5 @@
 import { useState } from 'react';
-import { settingsBackupFileName } from '../../store/backup';
+import { otherServerOfText, settingsBackupFileName } from '../../store/backup';
 import type { SettingsPanelProps } from '../../sync/screenProps';
 import { errorMessage } from '../../sync/errorMessage';
 import { readBackupFile, type BackupFiles } from './backupFiles';
@@ -14,7 +14,7 @@ import {
 
 export type SettingsBackupHandlers = Pick<
   SettingsPanelProps,
-  'onExportSettingsBackup' | 'onImportSettingsBackup'
+  'gotifyUrl' | 'onExportSettingsBackup' | 'onImportSettingsBackup'
 >;
 
 export interface SettingsBackupState {
@@ -33,6 +33,10 @@ const initial: SettingsBackupState = {
 };
 
 const cleared = { error: null, success: null, exportedFile: null };
+
+// The codec's messages show unchanged.
+const importFailure = (error: unknown) =>
+  error instanceof Error ? error.message : importFailedText;
 
 /** The backup card's state and actions: export, show in folder, and import of a picked file. */
 export function useSettingsBackup(handlers: SettingsBackupHandlers, files: BackupFiles) {
@@ -61,13 +65,21 @@ export function useSettingsBackup(handlers: SettingsBackupHandlers, files: Backu
 
   /** Resolves once the import has ended; the caller then resets the chooser. */
   async function importFile(file: Blob) {
-    if (!window.confirm(importConfirmText)) return;
+    // Read first, so that the confirmation can say when the backup names another server.
+    let text: string;
+    try {
+      text = await readBackupFile(file);
+    } catch (error) {
+      update({ ...cleared, error: importFailure(error) });
+      return;
+    }
+    if (!window.confirm(importConfirmText(otherServerOfText(handlers.gotifyUrl, text)))) return;
     update({ ...cleared, importing: true });
     try {
-      const { newServer } = await handlers.onImportSettingsBackup(await readBackupFile(file));
+      const { newServer } = await handlers.onImportSettingsBackup(text);
       update({ success: importedText(newServer) });
     } catch (error) {
-      update({ error: error instanceof Error ? error.message : importFailedText });
+      update({ error: importFailure(error) });
     } finally {
       update({ importing: false });
     }
