@@ -228,6 +228,9 @@ export function createConnection<F>(
       if (work.windowFocused) markers.markLoadedRead(fetched);
       work.connectRetries = 0;
       startLiveStream(settings);
+      // What reaches the server between the fetch and the stream's first open is a gap too.
+      work.streamDownSince = deps.now();
+      work.gapFromId = work.highestSeenId;
     } catch (error) {
       if (!isCurrent()) return;
       closeLiveStream();

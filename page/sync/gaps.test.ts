@@ -153,9 +153,26 @@ describe('after a stream gap', () => {
 });
 
 describe('the stream', () => {
-  it('never catches up on its first open after a connect', async () => {
-    const rig = await connectedRig();
-    expect(messageRequests(rig)).toEqual(['GET /message?limit=50']);
+  it('catches up on its first open what reached the server after the connect fetched', async () => {
+    const rig = await startRig({ before: (r) => void r.server.postMany(2) });
+    const late = rig.server.postMany(2);
+    rig.stream().open();
+    await flush(2_000);
+    expect(messageRequests(rig)).toEqual(['GET /message?limit=50', 'GET /message?limit=100']);
+    expect(ids(rig.state().messages)).toEqual([4, 3, 2, 1]);
+    expect(late.every((m) => rig.db.rows.has(m.id))).toBe(true);
+    expect(rig.notified.map((m) => m.id)).toEqual([3, 4]);
+  });
+
+  it('catches up from the connect even when it drops before its first open', async () => {
+    const rig = await startRig({ before: (r) => void r.server.postMany(2) });
+    const late = rig.server.postMany(1);
+    rig.stream().drop();
+    await vi.advanceTimersByTimeAsync(1_000);
+    rig.stream().retrying();
+    rig.stream().open();
+    await flush(2_000);
+    expect(rig.notified.map((m) => m.id)).toEqual(ids(late));
   });
 
   it('shows the error view when it rejects the token, until a backfill succeeds', async () => {
