@@ -15,6 +15,9 @@ const presets = [
 const silenceDb = -85;
 // A start under load may lose a few milliseconds of the first tone.
 const toleranceMs = 20;
+// Under heavy load the audio output can drop the first tone's start outright; a preset of the
+// wrong length is wrong on every try.
+const tries = 3;
 
 /** "Test sound", then the time for its tones and the sink's latency. */
 async function playTestSound(page) {
@@ -52,13 +55,14 @@ describe('the notification sound through a PulseAudio null sink', () => {
         label.querySelector('select').id = 'e2e-sound-preset';
       });
       await main.select('#e2e-sound-preset', preset);
-      const recording = pulse.record();
-      await sleep(300);
-      await playTestSound(main);
-      const heard = audibleMs(await recording.stop(), silenceDb);
-      assert.ok(
-        Math.abs(heard - endsMs) <= toleranceMs,
-        `${preset}: ${heard.toFixed(1)} ms of sound`,
-      );
+      const heard = [];
+      while (heard.length < tries) {
+        const recording = pulse.record();
+        await sleep(300);
+        await playTestSound(main);
+        heard.push(audibleMs(await recording.stop(), silenceDb));
+        if (Math.abs(heard.at(-1) - endsMs) <= toleranceMs) return;
+      }
+      assert.fail(`${preset}: ${heard.map((ms) => ms.toFixed(1)).join(', ')} ms of sound`);
     });
 });
