@@ -1,6 +1,7 @@
 import { createElement, type ReactNode } from 'react';
 import type { Message } from '../client/types';
 import { ExternalLink } from './ExternalLink';
+import { findBracketSpans, replaceBracketSpans, type SpanPattern } from './markdownSpans';
 import { bigImageUrl, extrasField } from './messageExtras';
 
 type Classified = Pick<Message, 'extras' | 'message'>;
@@ -9,12 +10,17 @@ export function isMarkdownMessage(message: Pick<Message, 'extras'>): boolean {
   return extrasField(message, 'client::display', 'contentType') === 'text/markdown';
 }
 
-const markdownImageWithAddress = /!\[[^\]]*\]\([^)]+\)/;
+const imageWithAddress: SpanPattern = { opener: '![', address: 'nonEmpty' };
+const anyImage: SpanPattern = { opener: '![', address: 'any' };
+const anyLink: SpanPattern = { opener: '[', address: 'any' };
 
 export function hasImage(message: Classified): boolean {
   if (message.extras == null) return false;
   if (bigImageUrl(message)) return true;
-  return isMarkdownMessage(message) && markdownImageWithAddress.test(message.message ?? '');
+  return (
+    isMarkdownMessage(message) &&
+    findBracketSpans(message.message ?? '', imageWithAddress).length > 0
+  );
 }
 
 /** Longer than one list-row line can show. */
@@ -23,9 +29,11 @@ export function hasMore(message: Pick<Message, 'message'>): boolean {
   return body.length > 140 || body.includes('\n');
 }
 
+const toLabel = (text: string, pattern: SpanPattern) =>
+  replaceBracketSpans(text, pattern, (span) => span.label);
+
+// After images and links, which become their text.
 const inlineMarks: Array<[RegExp, string]> = [
-  [/!\[([^\]]*)\]\([^)]*\)/g, '$1'],
-  [/\[([^\]]*)\]\([^)]*\)/g, '$1'],
   [/```[^\n]*\n?/g, ''],
   [/`([^`]+)`/g, '$1'],
   [/(\*\*|__)(.*?)\1/g, '$2'],
@@ -42,25 +50,26 @@ const inlineMarks: Array<[RegExp, string]> = [
 export function stripMarkdownInline(text: string): string {
   return inlineMarks.reduce(
     (out, [pattern, replacement]) => out.replace(pattern, replacement),
-    text,
+    toLabel(toLabel(text, anyImage), anyLink),
   );
 }
 
-const anyMarkdownImage = /!\[[^\]]*\]\([^)]*\)/g;
+// Tested on the trimmed line: blanks at both ends of the expression made a long line of
+// blanks cost time by the square of its length.
 const imageCaptionLine =
-  /^\s*[*_~`>#-]*\s*(cover(?:\s+image)?|image|poster|thumbnail|screenshot)\s*[*_~`]*\s*$/i;
+  /^[*_~`>#-]*\s*(cover(?:\s+image)?|image|poster|thumbnail|screenshot)\s*[*_~`]*$/i;
 
 /** A Markdown body for places that show its images apart or not at all. */
 export function cleanMarkdownBody(
   text: string | null | undefined,
   { hasMedia }: { hasMedia: boolean },
 ): string {
-  let body = (text ?? '').replace(anyMarkdownImage, '');
+  let body = replaceBracketSpans(text ?? '', anyImage, () => '');
   if (hasMedia) {
     // A lone "Cover image" line only labels the picture that is shown elsewhere.
     body = body
       .split('\n')
-      .filter((line) => !imageCaptionLine.test(line))
+      .filter((line) => !imageCaptionLine.test(line.trim()))
       .join('\n');
   }
   return body.replace(/\n{3,}/g, '\n\n').trim();

@@ -1,4 +1,5 @@
 import type { Message } from '../client/types';
+import { findBracketSpans } from './markdownSpans';
 import { bigImageUrl } from './messageExtras';
 
 export interface MediaItem {
@@ -29,8 +30,6 @@ export function resolveHttpUrl(url: string, base?: string | null): string | null
   return resolved.href;
 }
 
-const bodyImage = /!\[([^\]]*)\]\(([^\s)]+)(?:\s+["'][^)]*["'])?\)/g;
-
 /** The notification image first, then the body's Markdown images in order, each address once. */
 export function extractMedia(
   message: Pick<Message, 'extras' | 'message' | 'title'>,
@@ -44,8 +43,7 @@ export function extractMedia(
   };
   const big = bigImageUrl(message);
   if (big !== undefined) add(big, message.title ?? '', 'notification');
-  for (const match of (message.message ?? '').matchAll(bodyImage)) {
-    add(match[2], match[1], 'markdown');
-  }
+  for (const span of findBracketSpans(message.message ?? '', { opener: '![', address: 'titled' }))
+    add(span.address, span.label, 'markdown');
   return items;
 }
