@@ -1,4 +1,5 @@
 import { fireEvent, render, screen } from '@testing-library/react';
+import { MarkdownBody } from './MarkdownBody';
 import { MarkdownImage } from './MarkdownImage';
 import { useImageTestHost } from './imageTestHost';
 
@@ -55,5 +56,22 @@ describe('MarkdownImage', () => {
     fireEvent.error(container.querySelector('img')!);
     expect(screen.getByText('[image unavailable]', { exact: false })).toBeInTheDocument();
     expect(screen.getByRole('button', { name: 'Retry' })).toBeInTheDocument();
+  });
+
+  it('retrying an image inside a link retries only, without opening the link', async () => {
+    fakeHost().handle('get_cached_media', () => '');
+    fakeHost().handle('opener|open_url', () => null);
+    render(
+      <MarkdownBody
+        source="[![build](https://x.test/linked-badge.svg)](https://ci.test/)"
+        variant="full"
+      />,
+    );
+    await settle(1_500);
+    fireEvent.click(screen.getByRole('button', { name: 'Retry' }));
+    await vi.dynamicImportSettled();
+    await settle();
+    expect(mediaCalls()).toHaveLength(4);
+    expect(fakeHost().calls.filter((call) => call.command === 'opener|open_url')).toEqual([]);
   });
 });

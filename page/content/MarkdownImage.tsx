@@ -1,3 +1,4 @@
+import type { MouseEvent } from 'react';
 import { focusRing, joinClasses } from '../ui';
 import { evictCachedMedia, getCachedMedia } from './imageCache';
 import { resolveHttpUrl } from './media';
@@ -19,6 +20,11 @@ export const retryButtonClass = joinClasses('underline', focusRing);
 export function MarkdownImage({ src, alt, baseUrl }: MarkdownImageProps) {
   const address = src ? resolveHttpUrl(src, baseUrl) : null;
   const image = useCachedImage(getCachedMedia, evictCachedMedia, address);
+  const retry = (event: MouseEvent) => {
+    // The image may sit inside a Markdown link, which must not open as well.
+    event.preventDefault();
+    image.retry();
+  };
 
   if (address === null || image.status === 'error') {
     return (
@@ -27,7 +33,7 @@ export function MarkdownImage({ src, alt, baseUrl }: MarkdownImageProps) {
         {address !== null && (
           <>
             {' '}
-            <button type="button" onClick={image.retry} className={retryButtonClass}>
+            <button type="button" onClick={retry} className={retryButtonClass}>
               Retry
             </button>
           </>
