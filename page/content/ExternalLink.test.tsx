@@ -107,6 +107,35 @@ describe('ExternalLink', () => {
     expect(onMouseEnter).toHaveBeenCalledOnce();
   });
 
+  it.each([
+    ['leaves the page', null],
+    ['is given another address', 'https://other.test/'],
+  ])('clears the reported address when a hovered link %s', (_, nextHref) => {
+    const onHover = vi.fn();
+    const draw = (href: string | null) => (
+      <LinkHoverProvider onHover={onHover}>
+        {href === null ? null : <ExternalLink href={href}>link</ExternalLink>}
+      </LinkHoverProvider>
+    );
+    const { rerender } = render(draw('https://first.test/'));
+    fireEvent.mouseEnter(screen.getByText('link'));
+    rerender(draw(nextHref));
+    expect(onHover.mock.calls).toEqual([['https://first.test/'], ['']]);
+  });
+
+  it('reports nothing when a link that was left goes away', () => {
+    const onHover = vi.fn();
+    const { unmount } = render(
+      <LinkHoverProvider onHover={onHover}>
+        <ExternalLink href="https://first.test/">link</ExternalLink>
+      </LinkHoverProvider>,
+    );
+    fireEvent.mouseEnter(screen.getByText('link'));
+    fireEvent.mouseLeave(screen.getByText('link'));
+    unmount();
+    expect(onHover.mock.calls).toEqual([['https://first.test/'], ['']]);
+  });
+
   it('passes further attributes through', () => {
     render(
       <ExternalLink href="https://x.test" target="_blank" rel="noreferrer" className="c">

@@ -1,4 +1,10 @@
-import type { AnchorHTMLAttributes, FocusEvent, MouseEvent } from 'react';
+import {
+  useEffect,
+  useRef,
+  type AnchorHTMLAttributes,
+  type FocusEvent,
+  type MouseEvent,
+} from 'react';
 import { useLinkHover } from './linkHover';
 import { openExternalUrl, toExternalUrl } from './externalUrl';
 
@@ -22,6 +28,22 @@ export function ExternalLink({
 }: ExternalLinkProps) {
   const hover = useLinkHover();
   const text = typeof href === 'string' ? href : '';
+  const reported = useRef(false);
+  const report = (address: string) => {
+    reported.current = address !== '';
+    hover(address);
+  };
+
+  // Gone or pointing elsewhere under a resting pointer (the next message drawn in its place):
+  // the status line must not keep showing the old address.
+  useEffect(
+    () => () => {
+      if (!reported.current) return;
+      reported.current = false;
+      hover('');
+    },
+    [hover, text],
+  );
 
   const handleClick = (event: MouseEvent<HTMLAnchorElement>) => {
     onClick?.(event);
@@ -36,19 +58,19 @@ export function ExternalLink({
     }
   };
   const enter = (event: MouseEvent<HTMLAnchorElement>) => {
-    if (text) hover(text);
+    if (text) report(text);
     onMouseEnter?.(event);
   };
   const leave = (event: MouseEvent<HTMLAnchorElement>) => {
-    hover('');
+    report('');
     onMouseLeave?.(event);
   };
   const focus = (event: FocusEvent<HTMLAnchorElement>) => {
-    if (text) hover(text);
+    if (text) report(text);
     onFocus?.(event);
   };
   const blur = (event: FocusEvent<HTMLAnchorElement>) => {
-    hover('');
+    report('');
     onBlur?.(event);
   };
 
