@@ -10,6 +10,7 @@ export interface FeedListProps {
   pinned: readonly Message[];
   groups: readonly DayGroup[];
   counts: DayCounts;
+  today: number;
   appsById: ReadonlyMap<number, Application>;
   localState: LocalState;
   selectedIds: ReadonlySet<number>;
@@ -36,6 +37,7 @@ export function FeedList({
   pinned,
   groups,
   counts,
+  today,
   appsById,
   localState,
   selectedIds,
@@ -54,6 +56,7 @@ export function FeedList({
       dismissed={localState.dismissedIds.has(message.id)}
       unread={!localState.readIds.has(message.id)}
       onSelect={rowSelectHandler(message.id)}
+      today={today}
     />
   );
 

@@ -148,6 +148,16 @@ describe('MessageFeed: states', () => {
     expect(vi.getTimerCount()).toBe(0);
   });
 
+  it('redraws a pinned row after midnight, so its date is no longer shown as today', async () => {
+    vi.setSystemTime(new Date(2024, 2, 15, 23, 59, 50));
+    renderFeed({ messages: [message(7, 1, 'Late', local(15, 23))], localState: marks([7]) });
+    const todayText = content.formatShortDate(local(15, 23), new Date(2024, 2, 15, 23, 59));
+    const nextDayText = content.formatShortDate(local(15, 23), new Date(2024, 2, 16, 0, 1));
+    expect(row(7)).toHaveTextContent(todayText);
+    await act(() => vi.advanceTimersByTimeAsync(15_000)); // 00:00:05
+    expect(row(7)).toHaveTextContent(nextDayText);
+  });
+
   it('shows "Load older", its running state and the end of the store', () => {
     const onLoadOlder = vi.fn();
     const { update } = renderFeed({ onLoadOlder });

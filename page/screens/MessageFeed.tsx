@@ -239,6 +239,7 @@ export function MessageFeed(props: MessageFeedProps) {
             pinned={view.pinned}
             groups={view.groups}
             counts={view.counts}
+            today={view.today}
             appsById={view.appsById}
             localState={localState}
             selectedIds={selectedIds}

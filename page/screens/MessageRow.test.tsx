@@ -26,6 +26,7 @@ function renderRow(extra: Partial<MessageRowProps> = {}) {
     dismissed: false,
     unread: false,
     onSelect: vi.fn(),
+    today: new Date(2024, 2, 15).getTime(),
     ...extra,
   };
   render(

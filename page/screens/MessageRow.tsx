@@ -26,6 +26,11 @@ export interface MessageRowProps {
   dismissed: boolean;
   unread: boolean;
   onSelect(event: RowSelectEvent): void;
+  /**
+   * Start of the local day the feed is drawn for. A new day redraws the memoised row, so a
+   * date of yesterday no longer reads as a time of today (pinned rows keep their section).
+   */
+  today: number;
 }
 
 const toneTextClasses: Record<BadgeTone, string> = {
@@ -61,6 +66,7 @@ export const MessageRow = memo(function MessageRow({
   dismissed,
   unread,
   onSelect,
+  today,
 }: MessageRowProps) {
   const badge = priorityBadge(message.priority);
   const appName = appNameOf(message, application);
@@ -120,7 +126,7 @@ export const MessageRow = memo(function MessageRow({
               {title || preview || appName}
             </span>
             <span className="shrink-0 text-[11px] text-om-text-muted">
-              {formatShortDate(message.date)}
+              {formatShortDate(message.date, new Date(today))}
             </span>
           </div>
           <div className="mt-0.5 flex items-center gap-1 text-xs text-om-text-muted">

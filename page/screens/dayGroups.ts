@@ -23,6 +23,11 @@ function localMidnight(now: Date, daysAhead: number): number {
   return new Date(now.getFullYear(), now.getMonth(), now.getDate() + daysAhead).getTime();
 }
 
+/** 00:00 local time of the day that holds `now`. */
+export function startOfLocalDay(now: Date | number): number {
+  return localMidnight(new Date(now), 0);
+}
+
 /**
  * A message dated in the future counts as today's: the list is newest first, so it is drawn
  * at the top, where the keyboard order puts it too. An invalid date is "older".

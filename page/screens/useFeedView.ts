@@ -1,7 +1,7 @@
 import { useMemo } from 'react';
 import type { Application, Message } from '../client';
 import type { LocalState } from '../store/localState';
-import { dayCounts, groupByDay, type DayCounts, type DayGroup } from './dayGroups';
+import { dayCounts, groupByDay, startOfLocalDay, type DayCounts, type DayGroup } from './dayGroups';
 import {
   applicationsById,
   chipApplications,
@@ -19,6 +19,8 @@ export interface FeedViewModel extends FeedView {
   pinned: Message[];
   groups: DayGroup[];
   counts: DayCounts;
+  /** Start of the local day the feed is drawn for; moves on with the midnight counter. */
+  today: number;
   /** The first visible message in list order, pinned or not. */
   firstListed: number | null;
 }
@@ -48,6 +50,7 @@ export function useFeedView(
   // Regrouped when the list changes or the day counter moves at midnight; the time is read then.
   const groups = useMemo(() => groupByDay(filtered.rest, now()), [filtered.rest, dayCounter]);
   const counts = useMemo(() => dayCounts(groups), [groups]);
+  const today = useMemo(() => startOfLocalDay(now()), [dayCounter]);
   // The keyboard follows the drawn order: pinned first, then the day sections.
   const order = useMemo(
     () => [...filtered.pinned, ...groups.flatMap((group) => group.items)].map((m) => m.id),
@@ -67,6 +70,7 @@ export function useFeedView(
     pinned: filtered.pinned,
     groups,
     counts,
+    today,
     order,
     visibleIds: filtered.visibleIds,
     firstListed,
