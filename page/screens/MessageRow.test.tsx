@@ -111,6 +111,14 @@ describe('MessageRow', () => {
     if (fields.extras) expect(third.querySelector('strong')).toHaveTextContent('bold');
   });
 
+  // Rendered whole, this line kept the renderer busy for seconds and froze the feed.
+  it('renders only the start of a long Markdown first line dense in emphasis marks', () => {
+    const { lines } = renderRow({
+      message: message({ message: '*_'.repeat(20_000), extras: markdown }),
+    });
+    expect(lines()[2].textContent!.length).toBeLessThanOrEqual(1000);
+  });
+
   it('selects on click and on Enter or Space, keeping the modifiers', () => {
     const { button, props } = renderRow({ selected: true });
     expect(button).toHaveAttribute('aria-pressed', 'true');

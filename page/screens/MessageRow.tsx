@@ -14,7 +14,7 @@ import {
 } from '../content';
 import { focusRing, ImageIcon, joinClasses, type BadgeTone } from '../ui';
 import { appNameOf } from './feedFilter';
-import { previewLine } from './previewLine';
+import { cutUnits, previewLine, previewMarkdownLength } from './previewLine';
 
 export type RowSelectEvent = MouseEvent<HTMLElement> | KeyboardEvent<HTMLElement>;
 
@@ -174,7 +174,10 @@ export const MessageRow = memo(function MessageRow({
           {title !== '' && firstLine !== '' ? (
             markdown ? (
               <div className="mt-0.5 max-h-[1.6em] overflow-hidden text-xs text-om-text-muted [&_p]:m-0">
-                <MarkdownBody source={firstLine} variant="preview" />
+                <MarkdownBody
+                  source={cutUnits(firstLine, previewMarkdownLength)}
+                  variant="preview"
+                />
               </div>
             ) : (
               <p className="mt-0.5 truncate text-xs text-om-text-muted">{preview}</p>

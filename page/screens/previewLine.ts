@@ -1,5 +1,12 @@
 export const previewLength = 140;
 
+/**
+ * The most of a Markdown first line a row renders. The box shows one line; the rest leaves room
+ * for markup such as a long link address. The renderer's time grows with the square of a line
+ * dense in emphasis marks, so one long hostile line would freeze the feed at every start.
+ */
+export const previewMarkdownLength = 1000;
+
 /** Cut to `length` UTF-16 units, one shorter where the cut would split a surrogate pair. */
 export function cutUnits(text: string, length: number): string {
   if (text.length <= length) return text;
