@@ -231,6 +231,21 @@ describe('a delete', () => {
     expect(rig.host.log.at(-1)).toBe('quit_app {}');
   });
 
+  it('already on its way at quit is answered before the program quits', async () => {
+    const rig = await fiveMessages();
+    rig.app.actions.onDeleteMany([2, 1]);
+    const release = rig.server.hold();
+    await vi.advanceTimersByTimeAsync(5_000);
+    expect(deletes(rig)).toEqual(['DELETE /message/2']);
+    const quitting = rig.app.actions.onQuit();
+    await flush();
+    expect(rig.host.log).not.toContain('quit_app {}');
+    release();
+    await quitting;
+    expect(deletes(rig)).toEqual(['DELETE /message/2', 'DELETE /message/1']);
+    expect(rig.host.log.at(-1)).toBe('quit_app {}');
+  });
+
   it('pending at quit that fails is reported before the program quits', async () => {
     const rig = await fiveMessages();
     rig.app.actions.onDelete(3);

@@ -29,7 +29,10 @@ export interface DeleteActions {
 export interface Deletes extends DeleteActions {
   /** The connection moved to another server: a pending delete is dropped, with a notice. */
   cancelForServerChange(): void;
-  /** Sends a pending delete at once (before quitting); resolves when it has been answered. */
+  /**
+   * Sends a pending delete at once (before quitting); resolves when it and every delete already
+   * on its way have been answered.
+   */
   flush(): Promise<void>;
 }
 
@@ -49,6 +52,8 @@ export function createDeletes<F>(
   const { deps, work } = ctx;
   let pending: Confirmed | null = null;
   let undoTimer: unknown = null;
+  // Deletes whose requests are out: quitting waits for them, or they would be cut off unanswered.
+  const sending = new Set<Promise<void>>();
 
   function takePending(): Confirmed | null {
     if (undoTimer !== null) deps.timers.clearTimeout(undoTimer);
@@ -59,6 +64,12 @@ export function createDeletes<F>(
     return taken;
   }
   ctx.onStop(() => void takePending());
+
+  function send(due: Confirmed): Promise<void> {
+    const sent = performDelete(due).finally(() => sending.delete(sent));
+    sending.add(sent);
+    return sent;
+  }
 
   async function performDelete({ ids, client }: Confirmed) {
     const failed: number[] = [];
@@ -99,13 +110,19 @@ export function createDeletes<F>(
     undoTimer = deps.timers.setTimeout(() => {
       undoTimer = null;
       const due = takePending();
-      if (due) void performDelete(due);
+      if (due) void send(due);
     }, deleteUndoDelayMs);
   }
 
   async function deleteNow() {
     const due = takePending();
-    if (due) await performDelete(due);
+    if (due) await send(due);
+  }
+
+  async function flush() {
+    await deleteNow();
+    // Their failures were reported where they happened; quitting goes ahead whatever they were.
+    await Promise.allSettled([...sending]);
   }
 
   return {
@@ -113,7 +130,7 @@ export function createDeletes<F>(
     onDeleteMany: requestDelete,
     undoDelete: () => void takePending(),
     deleteNow,
-    flush: deleteNow,
+    flush,
     cancelForServerChange() {
       if (takePending()) deps.alert(pendingDeleteCancelledText);
     },
