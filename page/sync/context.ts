@@ -22,7 +22,7 @@ export interface WorkingValues {
   streamSeenIds: Set<number>;
   /** Ids a wake or network resync fetched during a stream gap, not yet notified. */
   revivedGapIds: Set<number>;
-  /** Ids deleted from the current server: a list it sent before the delete must not bring them back. */
+  /** Ids deleted from this server: a list it sent before the delete must not revive them. */
   deletedIds: Set<number>;
   /** The highest id received from the server since the last connect. */
   highestSeenId: number;

@@ -154,7 +154,7 @@ export class FakeServer {
     return Array.from({ length: count }, () => this.post());
   }
 
-  /** Message lists are answered as the server stands now, but arrive only when the returned function is called. */
+  /** Message lists are answered as the server stands now, but arrive only once released. */
   holdListAnswers(): () => void {
     const held = gate();
     this.heldListAnswers = held;
