@@ -40,6 +40,7 @@ interface Confirmed {
   ids: readonly number[];
   /** Made at confirm time, so the delete goes to the server it was confirmed for. */
   client: GotifyClient;
+  serverKey: string | null;
 }
 
 // A message the server no longer has is as deleted as it gets.
@@ -71,7 +72,7 @@ export function createDeletes<F>(
     return sent;
   }
 
-  async function performDelete({ ids, client }: Confirmed) {
+  async function performDelete({ ids, client, serverKey }: Confirmed) {
     const failed: number[] = [];
     for (const id of ids) {
       try {
@@ -85,6 +86,7 @@ export function createDeletes<F>(
     const deleted = ids.filter((id) => !failed.includes(id));
     if (deleted.length > 0) {
       const gone = new Set(deleted);
+      if (work.serverKey === serverKey) deleted.forEach((id) => work.deletedIds.add(id));
       ctx.set((s) => ({ messages: s.messages.filter((m) => !gone.has(m.id)) }));
       deleted.forEach((id) => work.restSeenIds.delete(id));
       await parts.database.forgetRows(deleted);
@@ -105,7 +107,7 @@ export function createDeletes<F>(
       return deps.alert(deleteImpossibleText(errorMessage(error)));
     }
     if (!deps.confirm(deleteConfirmText(ids, messages))) return;
-    pending = { ids, client };
+    pending = { ids, client, serverKey: work.serverKey };
     ctx.set({ pendingDelete: { ids, label: pendingDeleteLabel(ids.length) } });
     undoTimer = deps.timers.setTimeout(() => {
       undoTimer = null;
