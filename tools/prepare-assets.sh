@@ -20,7 +20,7 @@ unread=icons/generated/tray-unread.svg
         icons/icon.svg >"$unread"
 svg "$unread" 32x32 icons/generated/tray-unread.png
 svg icons/icon.svg 512x512 "$pub/ombrix_icon.png"
-svg icons/logo.svg 828x298 "$pub/ombrix_logo.png"
+svg icons/logo.svg 875x298 "$pub/ombrix_logo.png"
 
 emoji_src=/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf
 if [ ! -s "$pub/fonts/NotoColorEmoji.woff2" ]; then

@@ -9,6 +9,9 @@ while read -r pkg; do
     [ -n "$pkg" ] || continue
     dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
 done < tools/apt-packages.txt
+# Debian's nodejs comes without npm, which is a package of its own there; a Node installed from
+# elsewhere brings its own npm and conflicts with Debian's, so ask for the command, not the package.
+command -v npm >/dev/null || missing+=(npm)
 
 if [ ${#missing[@]} -gt 0 ]; then
     echo "setup: installing ${missing[*]}"

@@ -50,7 +50,11 @@ export function createConnection<F>(
       client.listMessages(restFetchSize),
       client.listApplications(),
     ]);
-    return { fetched, applications };
+    return { fetched: withoutDeleted(fetched), applications };
+  }
+
+  function withoutDeleted(messages: readonly Message[]): Message[] {
+    return messages.filter((m) => !work.deletedIds.has(m.id));
   }
 
   function setApplications(applications: readonly Application[]) {
@@ -76,6 +80,7 @@ export function createConnection<F>(
     const changed = key !== work.serverKey;
     if (changed) {
       work.serverKey = key;
+      work.deletedIds = new Set();
       parts.server.onServerChanged();
     }
     if (!settings) setTrustedHost(null);
@@ -284,11 +289,12 @@ export function createConnection<F>(
         token: settings.clientToken,
       });
       const bound = gapFetchBound(normalizeRetention(settings.retention));
-      const [fetched, applications] = await Promise.all([
+      const [found, applications] = await Promise.all([
         fetchMessagesAfter(client, afterId, bound),
         client.listApplications(),
       ]);
       if (!work.alive || attempt !== work.connectAttempt) return;
+      const fetched = withoutDeleted(found);
       const missed = fetched.filter(
         (m) =>
           !work.streamSeenIds.has(m.id) &&

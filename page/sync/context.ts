@@ -22,6 +22,8 @@ export interface WorkingValues {
   streamSeenIds: Set<number>;
   /** Ids a wake or network resync fetched during a stream gap, not yet notified. */
   revivedGapIds: Set<number>;
+  /** Ids deleted from this server: a list it sent before the delete must not revive them. */
+  deletedIds: Set<number>;
   /** The highest id received from the server since the last connect. */
   highestSeenId: number;
   /** `highestSeenId` when the open stream last went down. */
@@ -75,6 +77,7 @@ function createWorkingValues(): WorkingValues {
     restSeenIds: new Set(),
     streamSeenIds: new Set(),
     revivedGapIds: new Set(),
+    deletedIds: new Set(),
     highestSeenId: 0,
     gapFromId: 0,
     windowFocused: true,

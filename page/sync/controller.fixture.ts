@@ -129,6 +129,7 @@ export class FakeServer {
   readonly deleteStatus = new Map<number, number>();
   private nextId = 1;
   private readonly held = new Map<string, ReturnType<typeof gate>>();
+  private heldListAnswers: ReturnType<typeof gate> | null = null;
 
   constructor(private readonly now: () => number) {}
 
@@ -153,6 +154,16 @@ export class FakeServer {
     return Array.from({ length: count }, () => this.post());
   }
 
+  /** Message lists are answered as the server stands now, but arrive only once released. */
+  holdListAnswers(): () => void {
+    const held = gate();
+    this.heldListAnswers = held;
+    return () => {
+      this.heldListAnswers = null;
+      held.open();
+    };
+  }
+
   /** Requests (to one host, or to any) wait until the returned function is called. */
   hold(host = '*'): () => void {
     const held = gate();
@@ -164,6 +175,13 @@ export class FakeServer {
   }
 
   private async answer(url: string, init: FetchInit): Promise<FetchResponse> {
+    const late = new URL(url).pathname === '/message' ? this.heldListAnswers : null;
+    const answer = await this.answerNow(url, init);
+    if (late) await late.opened;
+    return answer;
+  }
+
+  private async answerNow(url: string, init: FetchInit): Promise<FetchResponse> {
     const { host, pathname, searchParams } = new URL(url);
     const query = searchParams.toString();
     this.requests.push(`${init.method} ${pathname}${query ? `?${query}` : ''}`);

@@ -106,6 +106,21 @@ describe('a delete', () => {
     expect(deletes(rig)).toHaveLength(2);
   });
 
+  it('is not undone by a backfill that the server answered before the delete', async () => {
+    const rig = await fiveMessages();
+    const release = rig.server.holdListAnswers();
+    rig.setFocus(false);
+    rig.setFocus(true);
+    await flush();
+    rig.app.actions.onDelete(3);
+    await rig.app.actions.deleteNow();
+    expect(deletes(rig)).toEqual(['DELETE /message/3']);
+    release();
+    await flush();
+    expect(ids(rig.state().messages)).toEqual([5, 4, 2, 1]);
+    expect(rig.db.rows.has(3)).toBe(false);
+  });
+
   it('refuses a second one while one is pending, and the first still runs', async () => {
     const rig = await fiveMessages();
     rig.app.actions.onDelete(5);
@@ -228,6 +243,21 @@ describe('a delete', () => {
     rig.app.actions.onDelete(3);
     await rig.app.actions.onQuit();
     expect(deletes(rig)).toEqual(['DELETE /message/3']);
+    expect(rig.host.log.at(-1)).toBe('quit_app {}');
+  });
+
+  it('already on its way at quit is answered before the program quits', async () => {
+    const rig = await fiveMessages();
+    rig.app.actions.onDeleteMany([2, 1]);
+    const release = rig.server.hold();
+    await vi.advanceTimersByTimeAsync(5_000);
+    expect(deletes(rig)).toEqual(['DELETE /message/2']);
+    const quitting = rig.app.actions.onQuit();
+    await flush();
+    expect(rig.host.log).not.toContain('quit_app {}');
+    release();
+    await quitting;
+    expect(deletes(rig)).toEqual(['DELETE /message/2', 'DELETE /message/1']);
     expect(rig.host.log.at(-1)).toBe('quit_app {}');
   });
 

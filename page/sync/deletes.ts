@@ -29,7 +29,10 @@ export interface DeleteActions {
 export interface Deletes extends DeleteActions {
   /** The connection moved to another server: a pending delete is dropped, with a notice. */
   cancelForServerChange(): void;
-  /** Sends a pending delete at once (before quitting); resolves when it has been answered. */
+  /**
+   * Sends a pending delete at once (before quitting); resolves when it and every delete already
+   * on its way have been answered.
+   */
   flush(): Promise<void>;
 }
 
@@ -37,6 +40,7 @@ interface Confirmed {
   ids: readonly number[];
   /** Made at confirm time, so the delete goes to the server it was confirmed for. */
   client: GotifyClient;
+  serverKey: string | null;
 }
 
 // A message the server no longer has is as deleted as it gets.
@@ -49,6 +53,8 @@ export function createDeletes<F>(
   const { deps, work } = ctx;
   let pending: Confirmed | null = null;
   let undoTimer: unknown = null;
+  // Deletes whose requests are out: quitting waits for them, or they would be cut off unanswered.
+  const sending = new Set<Promise<void>>();
 
   function takePending(): Confirmed | null {
     if (undoTimer !== null) deps.timers.clearTimeout(undoTimer);
@@ -60,7 +66,13 @@ export function createDeletes<F>(
   }
   ctx.onStop(() => void takePending());
 
-  async function performDelete({ ids, client }: Confirmed) {
+  function send(due: Confirmed): Promise<void> {
+    const sent = performDelete(due).finally(() => sending.delete(sent));
+    sending.add(sent);
+    return sent;
+  }
+
+  async function performDelete({ ids, client, serverKey }: Confirmed) {
     const failed: number[] = [];
     for (const id of ids) {
       try {
@@ -74,6 +86,7 @@ export function createDeletes<F>(
     const deleted = ids.filter((id) => !failed.includes(id));
     if (deleted.length > 0) {
       const gone = new Set(deleted);
+      if (work.serverKey === serverKey) deleted.forEach((id) => work.deletedIds.add(id));
       ctx.set((s) => ({ messages: s.messages.filter((m) => !gone.has(m.id)) }));
       deleted.forEach((id) => work.restSeenIds.delete(id));
       await parts.database.forgetRows(deleted);
@@ -94,18 +107,24 @@ export function createDeletes<F>(
       return deps.alert(deleteImpossibleText(errorMessage(error)));
     }
     if (!deps.confirm(deleteConfirmText(ids, messages))) return;
-    pending = { ids, client };
+    pending = { ids, client, serverKey: work.serverKey };
     ctx.set({ pendingDelete: { ids, label: pendingDeleteLabel(ids.length) } });
     undoTimer = deps.timers.setTimeout(() => {
       undoTimer = null;
       const due = takePending();
-      if (due) void performDelete(due);
+      if (due) void send(due);
     }, deleteUndoDelayMs);
   }
 
   async function deleteNow() {
     const due = takePending();
-    if (due) await performDelete(due);
+    if (due) await send(due);
+  }
+
+  async function flush() {
+    await deleteNow();
+    // Their failures were reported where they happened; quitting goes ahead whatever they were.
+    await Promise.allSettled([...sending]);
   }
 
   return {
@@ -113,7 +132,7 @@ export function createDeletes<F>(
     onDeleteMany: requestDelete,
     undoDelete: () => void takePending(),
     deleteNow,
-    flush: deleteNow,
+    flush,
     cancelForServerChange() {
       if (takePending()) deps.alert(pendingDeleteCancelledText);
     },
