@@ -161,6 +161,22 @@ describe('MessageDetail: copy', () => {
     expect(screen.getByText('Copy failed')).toBeInTheDocument();
   });
 
+  it.each<[string, () => Promise<void>, string]>([
+    ['a failure', () => Promise.reject(new Error('denied')), 'Copy failed'],
+    [
+      'a success that lands after the switch',
+      () => new Promise((r) => setTimeout(r, 100)),
+      'Copied',
+    ],
+  ])('a new message shows no copy status of the one before: %s', async (_name, write, status) => {
+    const clipboard: TextClipboard = { writeText: vi.fn(write) };
+    const { rerender } = render(<MessageDetail {...props({ clipboard })} />);
+    fireEvent.click(copyButton());
+    rerender(<MessageDetail {...props({ clipboard, message: message({ id: 2 }) })} />);
+    await settle(200);
+    expect(screen.queryByText(status)).toBeNull();
+  });
+
   it('cancels the reset timer when the pane goes away', async () => {
     const { unmount } = render(<MessageDetail {...props()} />);
     fireEvent.click(copyButton());

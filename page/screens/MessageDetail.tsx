@@ -10,11 +10,12 @@ import {
   priorityBadge,
 } from '../content';
 import { Badge, Button, StarFilledIcon, StarIcon, TrashIcon, XIcon } from '../ui';
+import { CopyBodyButton } from './CopyBodyButton';
 import { appNameOf } from './feedFilter';
 import { browserClock, type FeedClock } from './feedClock';
 import { muteLabel } from './muteOptions';
 import { MuteMenu } from './MuteMenu';
-import { pageClipboard, useCopyStatus, type TextClipboard } from './useCopyStatus';
+import { pageClipboard, type TextClipboard } from './useCopyStatus';
 
 export interface MessageDetailProps {
   message: Message;
@@ -51,7 +52,6 @@ export function MessageDetail({
   clock = browserClock,
   clipboard = pageClipboard(),
 }: MessageDetailProps) {
-  const [copyStatus, copy] = useCopyStatus(clipboard, clock);
   const badge = priorityBadge(message.priority);
   const title = (message.title ?? '').trim();
   // The same elements while the message stays, so a redraw of the feed (a keystroke in the
@@ -125,19 +125,13 @@ export function MessageDetail({
         >
           <XIcon size={16} /> {dismissed ? 'Restore' : 'Dismiss'}
         </Button>
-        <Button
-          type="button"
-          variant="ghost"
-          title="Copy message body to clipboard"
-          onClick={() => void copy(message.message ?? '')}
-        >
-          Copy body
-        </Button>
-        <span aria-live="polite" className="text-xs">
-          {copyStatus === 'copied' ? <span className="text-om-success">Copied</span> : null}
-          {copyStatus === 'failed' ? <span className="text-om-danger">Copy failed</span> : null}
-        </span>
-        {/* A new message gets a closed menu. */}
+        {/* A new message gets no earlier copy status and a closed menu. */}
+        <CopyBodyButton
+          key={`copy-${message.id}`}
+          text={message.message ?? ''}
+          clipboard={clipboard}
+          timers={clock}
+        />
         <MuteMenu
           key={message.id}
           appId={message.appid}
