@@ -23,8 +23,19 @@ describe('markdownToPlainText', () => {
     ['asterisk bullets become one italic run', '* one\n* two', 'one\n two'],
     ['blank-line runs shortened', 'a\n\n\n\nb', 'a\n\nb'],
     ['trimmed at both ends', ' \n text \n\n', 'text'],
+    ['an empty link label stays as it is', 'a [](b) c', 'a [](b) c'],
+    ['a bracket inside a link label', '[[a](b)', '[a (b)'],
   ])('%s', (_name, text, expected) => {
     expect(markdownToPlainText(text)).toBe(expected);
+  });
+
+  // Each of these once cost seconds of the page's only thread, on every message that came in.
+  it.each([
+    ['unclosed image openers', '!['.repeat(50_000)],
+    ['unclosed link labels', '[a'.repeat(50_000)],
+    ['labels whose address never closes', '[a]('.repeat(30_000)],
+  ])('reduces a body of %s in one pass', (_name, text) => {
+    expect(markdownToPlainText(text)).toBe(text);
   });
 });
 
