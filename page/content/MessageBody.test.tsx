@@ -23,6 +23,22 @@ describe('MessageBody', () => {
     expect(host.calls[0].args.url).toBe('https://g.test/p.png');
   });
 
+  it.each([
+    ['emphasis marks of both kinds', '*_'.repeat(10_000)],
+    ['emphasised words', '*x* '.repeat(8_000)],
+    ['strike marks', '~a'.repeat(10_000)],
+  ])('shows a Markdown body of thousands of %s as its text', (_name, body) => {
+    const { container } = render(<MessageBody message={{ message: body, extras: markdown }} />);
+    expect(container.querySelector('p')).toHaveTextContent(body.trim());
+    expect(container.querySelector('em, del')).toBeNull();
+  });
+
+  it('still draws a Markdown body with many emphasised words', () => {
+    const body = '*x* '.repeat(900);
+    const { container } = render(<MessageBody message={{ message: body, extras: markdown }} />);
+    expect(container.querySelectorAll('em')).toHaveLength(900);
+  });
+
   it('keeps a plain message as text with its line breaks and links', () => {
     const { container } = render(
       <MessageBody message={{ message: '**not bold**\n  see https://x.test', extras: {} }} />,

@@ -1,5 +1,5 @@
 import type { Message } from '../client/types';
-import { isMarkdownMessage, linkify } from './markdown';
+import { isMarkdownMessage, linkify, tooManyEmphasisRuns } from './markdown';
 import { MarkdownBody } from './MarkdownBody';
 
 export interface MessageBodyProps {
@@ -8,7 +8,8 @@ export interface MessageBodyProps {
 }
 
 export function MessageBody({ message, gotifyUrl }: MessageBodyProps) {
-  if (isMarkdownMessage(message)) {
+  // A body built to stall the Markdown parser is shown as the text it is.
+  if (isMarkdownMessage(message) && !tooManyEmphasisRuns(message.message)) {
     return (
       <div className="text-sm text-om-text-muted">
         <MarkdownBody source={message.message} variant="full" gotifyUrl={gotifyUrl} />

@@ -10,6 +10,23 @@ export function isMarkdownMessage(message: Pick<Message, 'extras'>): boolean {
   return extrasField(message, 'client::display', 'contentType') === 'text/markdown';
 }
 
+// The parser pairs each closing emphasis run with the open ones before it, so its time grows with
+// the square of their number: past this many, a body would hold the window for seconds.
+const emphasisRunLimit = 2000;
+
+/** Whether the body has too many emphasis runs (of "*", "_" or "~") to be drawn as Markdown. */
+export function tooManyEmphasisRuns(text: string): boolean {
+  let runs = 0;
+  for (let i = 0; i < text.length; i += 1) {
+    const char = text[i];
+    if ((char === '*' || char === '_' || char === '~') && text[i - 1] !== char) {
+      runs += 1;
+      if (runs > emphasisRunLimit) return true;
+    }
+  }
+  return false;
+}
+
 const imageWithAddress: SpanPattern = { opener: '![', address: 'nonEmpty' };
 const anyImage: SpanPattern = { opener: '![', address: 'any' };
 const anyLink: SpanPattern = { opener: '[', address: 'any' };
