@@ -34,18 +34,36 @@ function hasKind(value: unknown, kind: ValueKind): boolean {
   return kind === 'object' ? isRecord(value) : typeof value === kind;
 }
 
+export interface StoredConfig {
+  /** The keys that read: of their own kind, or unknown to this version. */
+  config: Layer;
+  /** The keys of the wrong kind, as stored; the client token is never among them. */
+  rejected: Record<string, unknown>;
+}
+
 /**
  * The object stored under "config": missing or not an object counts as empty. Keys of the wrong
- * kind are dropped; keys this version does not know are kept as they are.
+ * kind read as absent; keys this version does not know are kept as they are.
  */
-export function readStoredConfig(value: unknown): Layer {
-  if (!isRecord(value)) return {};
+export function readStoredConfig(value: unknown): StoredConfig {
   const config: Record<string, unknown> = {};
+  const rejected: Record<string, unknown> = {};
+  if (!isRecord(value)) return { config, rejected };
   for (const [key, item] of Object.entries(value)) {
     const kind = keyKinds[key as keyof Settings] as ValueKind | undefined;
     if (kind === undefined || hasKind(item, kind)) config[key] = item;
+    // A null holds no value to lose; a token never stays in the file.
+    else if (item !== null && key !== 'clientToken') rejected[key] = item;
   }
-  return config as Layer;
+  return { config: config as Layer, rejected };
+}
+
+/** The rejected keys a change leaves alone: a hand-edited value stays until it is replaced. */
+export function untouchedBy(
+  rejected: Record<string, unknown>,
+  change: Layer,
+): Record<string, unknown> {
+  return Object.fromEntries(Object.entries(rejected).filter(([key]) => !(key in change)));
 }
 
 export function layerSettings(...layers: Layer[]): Settings {

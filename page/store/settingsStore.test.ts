@@ -118,6 +118,50 @@ describe('settings layering', () => {
   });
 });
 
+describe('a value of the wrong kind', () => {
+  const file = {
+    config: {
+      gotifyUrl: 'https://g',
+      toastMaxStack: '5',
+      quietHours: 'never',
+      retention: null,
+      clientToken: 'tok',
+    },
+  };
+
+  it('is named in a warning and kept in the file until that setting is written', async () => {
+    const warn = vi.spyOn(console, 'warn').mockImplementation(() => undefined);
+    const p = await openPage({ files: { 'settings.json': file } });
+
+    expect(await p.settings.loadSettings()).toStrictEqual({
+      ...defaults,
+      gotifyUrl: 'https://g',
+      clientToken: 'tok',
+    });
+    expect(warn).toHaveBeenCalledWith('[app]', expect.any(String), 'toastMaxStack, quietHours');
+    expect(savedConfig(p)).toStrictEqual({
+      gotifyUrl: 'https://g',
+      toastMaxStack: '5',
+      quietHours: 'never',
+    });
+
+    await p.settings.updateSettings({ notificationsPaused: true });
+    await p.settings.modifySettings(() => ({ toastMaxStack: 4, quietHours: undefined }));
+    expect(savedConfig(p)).toStrictEqual({
+      gotifyUrl: 'https://g',
+      notificationsPaused: true,
+      toastMaxStack: 4,
+    });
+  });
+
+  it('does not survive a replace', async () => {
+    vi.spyOn(console, 'warn').mockImplementation(() => undefined);
+    const p = await openPage({ files: { 'settings.json': file } });
+    await p.settings.replaceSettings({ gotifyUrl: 'https://b' });
+    expect(savedConfig(p)).toStrictEqual({ gotifyUrl: 'https://b', notificationsPaused: false });
+  });
+});
+
 describe('client token', () => {
   it.each([
     ['the file only', 'file-tok', null, 'file-tok'],

@@ -10,7 +10,7 @@ import { logWarn } from '../shared/log';
 import { openOnce } from './openOnce';
 import { createSerialQueue } from './serialQueue';
 import { defaultSettings, type Settings } from './settings';
-import { layerSettings, readStoredConfig, withoutToken } from './settingsLayers';
+import { layerSettings, readStoredConfig, untouchedBy, withoutToken } from './settingsLayers';
 
 export const settingsFile = 'settings.json';
 const configKey = 'config';
@@ -39,6 +39,8 @@ export interface SettingsStore {
 interface Current {
   store: Store;
   stored: Partial<Settings>;
+  /** Hand-edited values of the wrong kind: unread, but kept in the file. */
+  rejected: Record<string, unknown>;
   settings: Settings;
 }
 
@@ -80,14 +82,19 @@ export function createSettingsStore(options: {
 
   async function current(): Promise<Current> {
     const store = await openSettingsStore();
-    const stored = readStoredConfig(await store.get(configKey));
+    const { config: stored, rejected } = readStoredConfig(await store.get(configKey));
     // A token left in the file by an older version counts only while the storage holds none.
     const legacyToken = stored.clientToken ?? '';
     const clientToken = tokens ? storedToken || legacyToken : '';
-    return { store, stored, settings: layerSettings(withoutToken(stored), { clientToken }) };
+    const settings = layerSettings(withoutToken(stored), { clientToken });
+    return { store, stored, rejected, settings };
   }
 
-  async function write(now: Current, result: Settings): Promise<void> {
+  async function write(
+    now: Current,
+    result: Settings,
+    kept: Record<string, unknown>,
+  ): Promise<void> {
     // Compared with what the storage holds, so a legacy token moves there; with the storage
     // unreadable, only a token the user changed is written.
     const known = storedToken ?? now.settings.clientToken;
@@ -97,7 +104,7 @@ export function createSettingsStore(options: {
       (!tokens || storedToken === null) && now.stored.clientToken !== undefined
         ? { clientToken: now.stored.clientToken }
         : {};
-    await now.store.set(configKey, { ...withoutToken(result), ...legacy });
+    await now.store.set(configKey, { ...kept, ...withoutToken(result), ...legacy });
     await now.store.save();
   }
 
@@ -108,21 +115,26 @@ export function createSettingsStore(options: {
     try {
       if (storedToken === '' && now.settings.clientToken !== '')
         await writeToken(now.settings.clientToken);
-      await now.store.set(configKey, withoutToken(now.stored));
+      await now.store.set(configKey, { ...now.rejected, ...withoutToken(now.stored) });
       await now.store.save();
     } catch (error) {
       logWarn('app', 'moving the client token out of the settings file failed:', error);
     }
   }
 
-  async function update(build: (current: Settings) => Settings): Promise<Settings> {
+  // A replace keeps nothing of the stored object; an update keeps what it does not change.
+  async function update(
+    change: (current: Settings) => Partial<Settings>,
+    replacing = false,
+  ): Promise<Settings> {
     // An update before any load reads the storage once; after a failed read it does not try
     // again, so a broken keyring fails only the load.
     await openSettingsStore();
     if (tokens && storedToken === null && failure === null) await readToken();
     const now = await current();
-    const result = build(now.settings);
-    await write(now, result);
+    const layer = change(now.settings);
+    const result = replacing ? layerSettings(layer) : layerSettings(now.settings, layer);
+    await write(now, result, replacing ? {} : untouchedBy(now.rejected, layer));
     return result;
   }
 
@@ -133,12 +145,15 @@ export function createSettingsStore(options: {
         await openSettingsStore();
         await readToken();
         const now = await current();
+        const rejected = Object.keys(now.rejected);
+        if (rejected.length > 0)
+          logWarn('app', 'settings of the wrong kind read as unset:', rejected.join(', '));
         await moveLegacyToken(now);
         return now.settings;
       }),
-    updateSettings: (partial) => queue(() => update((now) => layerSettings(now, partial))),
-    modifySettings: (change) => queue(() => update((now) => layerSettings(now, change(now)))),
-    replaceSettings: (settings) => queue(() => update(() => layerSettings(settings))),
+    updateSettings: (partial) => queue(() => update(() => partial)),
+    modifySettings: (change) => queue(() => update(change)),
+    replaceSettings: (settings) => queue(() => update(() => settings, true)),
     tokenFailure: () => failure,
   };
 }
