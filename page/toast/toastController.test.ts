@@ -445,6 +445,16 @@ describe('trusted host and theme', () => {
     expect(root.dataset.theme).toBe('light');
   });
 
+  it('stops following the window theme once the preference is no longer "system"', async () => {
+    const root = document.createElement('div');
+    await mounted(root);
+    fake.state.settings = { ...fake.state.settings, themePreference: 'light' };
+    fake.emit('toast:theme-changed', 'light');
+    fake.windowThemeChanged();
+    await settle();
+    expect(root.dataset.theme).toBe('light');
+  });
+
   it('does not follow the window theme for a fixed preference', async () => {
     fake.state.settings = { ...fake.state.settings, themePreference: 'light' };
     const root = document.createElement('div');

@@ -326,10 +326,15 @@ export function createToastController(env: ToastEnvironment): ToastController {
         // Without the subscription the theme stays as last set.
       }
     };
+    // Resolved with the preference stored now: once the user picks a fixed theme in the main
+    // window, a change of the desktop's colour scheme must not override it here.
     if (preference === 'system')
       await subscribe(
         host.onWindowThemeChanged(() => {
-          void resolveTheme(preference, env.themeSources).then(setTheme);
+          void host
+            .readSettings()
+            .then((now) => resolveTheme(now.themePreference ?? 'system', env.themeSources))
+            .then(setTheme, () => undefined);
         }),
       );
     await subscribe(host.listen('toast:theme-changed', (payload) => setTheme(String(payload))));
