@@ -86,6 +86,20 @@ it('gives binary bodies byte for byte and text bodies as text', async () => {
   expect(host.calls[1].args).not.toHaveProperty('maxBodyBytes');
 });
 
+it('keeps a byte-order mark in the bytes and leaves it out of the text', async () => {
+  host.handle('http|fetch', () => ({
+    status: 200,
+    statusText: 'OK',
+    url: '',
+    headers: [],
+    body: '\uFEFF{"a":1}',
+  }));
+  const answer = await fetch('https://gotify.lan/data');
+  expect([...(await answer.bytes())].slice(0, 4)).toEqual([0xef, 0xbb, 0xbf, 0x7b]);
+  await expect(answer.text()).resolves.toBe('{"a":1}');
+  await expect(answer.json()).resolves.toEqual({ a: 1 });
+});
+
 it('cancels the request it sent when the signal aborts', async () => {
   let fail: (reason: string) => void = () => undefined;
   host.handle('http|fetch', () => new Promise((_, reject) => (fail = reject)));

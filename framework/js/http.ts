@@ -61,7 +61,11 @@ function toResponse(answer: HostResponse): FetchResponse {
     answer.body !== undefined
       ? new TextEncoder().encode(answer.body)
       : fromBase64(answer.bodyBase64 ?? '');
-  const text = () => answer.body ?? new TextDecoder().decode(bytes());
+  // As a browser's fetch: the text leaves out a byte-order mark that the bytes keep.
+  const text = () =>
+    answer.body !== undefined
+      ? answer.body.replace(/^\uFEFF/, '')
+      : new TextDecoder().decode(bytes());
   return {
     status: answer.status,
     statusText: answer.statusText,

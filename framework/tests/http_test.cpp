@@ -75,6 +75,14 @@ TEST_F(HttpTest, EveryStatusIsAnAnswerWithItsBodyAsText) {
     }
 }
 
+TEST_F(HttpTest, ATextBodyKeepsItsByteOrderMark) {
+    server.answers["/notes.txt"] = httpResponse(200, "OK", "\xEF\xBB\xBFhi");
+    const auto answer = get(server.origin() + "/notes.txt");
+    ASSERT_TRUE(answer->wait());
+    ASSERT_TRUE(answer->ok) << answer->value.toString().toStdString();
+    EXPECT_EQ(answer->value["body"].toString(), QString(QChar(0xFEFF)) + QStringLiteral("hi"));
+}
+
 TEST_F(HttpTest, SendsThePagesHeadersAsGivenAndNoOriginOfItsOwn) {
     server.answers["/message/7"] = httpResponse(200, "OK", "");
     const auto answer =
