@@ -146,6 +146,7 @@ describe('a value of the wrong kind', () => {
     });
 
     await p.settings.updateSettings({ notificationsPaused: true });
+    expect(savedConfig(p)).toMatchObject({ toastMaxStack: '5', quietHours: 'never' });
     await p.settings.modifySettings(() => ({ toastMaxStack: 4, quietHours: undefined }));
     expect(savedConfig(p)).toStrictEqual({
       gotifyUrl: 'https://g',
