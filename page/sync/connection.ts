@@ -118,6 +118,12 @@ export function createConnection<F>(
     delivery.deliver(message);
   }
 
+  /** From here until the next open, what the server receives is caught up after the gap. */
+  function startGap() {
+    work.streamDownSince = deps.now();
+    work.gapFromId = work.highestSeenId;
+  }
+
   function handleStreamState(state: StreamState, detail?: string) {
     work.streamConnecting = state === 'connecting';
     if (state === 'open') {
@@ -138,10 +144,7 @@ export function createConnection<F>(
       });
       return;
     }
-    if (work.streamOpen && work.streamDownSince === null) {
-      work.streamDownSince = deps.now();
-      work.gapFromId = work.highestSeenId;
-    }
+    if (work.streamOpen && work.streamDownSince === null) startGap();
     work.streamOpen = false;
     ctx.set({ streamLive: false });
   }
@@ -234,8 +237,7 @@ export function createConnection<F>(
       work.connectRetries = 0;
       startLiveStream(settings);
       // What reaches the server between the fetch and the stream's first open is a gap too.
-      work.streamDownSince = deps.now();
-      work.gapFromId = work.highestSeenId;
+      startGap();
     } catch (error) {
       if (!isCurrent()) return;
       closeLiveStream();
