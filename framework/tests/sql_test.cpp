@@ -12,9 +12,11 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -211,6 +213,23 @@ TEST_F(MessageTableTest, CountPruneKeepsTheHighestIdsWhateverTheirDates) {
     ASSERT_TRUE(cleaned.ok);
     EXPECT_EQ(cleaned.value["rowsAffected"].toInteger(), 4);
     EXPECT_EQ(ids(select("SELECT id FROM read_state ORDER BY id").value), (QList<qint64>{4, 6}));
+}
+
+TEST_F(MessageTableTest, StoredDatesTakesAnyNumberOfIdsAsOneJsonValue) {
+    for (qint64 id : {2, 4, 6})
+        ASSERT_TRUE(insert(id, QStringLiteral("2024-01-0%1T00:00:00Z").arg(id)).ok);
+    const Answer found = select(kStoredDates, {"[6, 5, 2, 2]"});
+    ASSERT_TRUE(found.ok) << found.error().toStdString();
+    QList<qint64> foundIds = ids(found.value);
+    std::sort(foundIds.begin(), foundIds.end());
+    EXPECT_EQ(foundIds, (QList<qint64>{2, 6}));
+    EXPECT_EQ(select(kStoredDates, {"[]"}).value, QJsonArray());
+
+    ASSERT_TRUE(execute("INSERT INTO read_state (id) VALUES ($1)", {2}).ok);
+    ASSERT_TRUE(execute(kDeleteAllMessages).ok);
+    ASSERT_TRUE(execute(kDeleteAllReadState).ok);
+    EXPECT_EQ(count(), 0);
+    EXPECT_EQ(select("SELECT id FROM read_state").value, QJsonArray());
 }
 
 TEST_F(MessageTableTest, DaysPruneComparesDateTexts) {

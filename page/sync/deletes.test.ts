@@ -121,6 +121,26 @@ describe('a delete', () => {
     expect(rig.db.rows.has(3)).toBe(false);
   });
 
+  it('that completes while a connect waits on the database stays done', async () => {
+    const rig = await fiveMessages();
+    const insert = rig.db.insertMessages.bind(rig.db);
+    let release!: () => void;
+    const held = new Promise<void>((resolve) => (release = resolve));
+    rig.db.insertMessages = async (messages) => {
+      await held;
+      await insert(messages);
+    };
+    rig.app.actions.onDelete(3);
+    const connecting = rig.app.actions.refreshConnection();
+    await flush();
+    await rig.app.actions.deleteNow();
+    release();
+    await connecting;
+    await flush();
+    expect(ids(rig.state().messages)).toEqual([5, 4, 2, 1]);
+    expect(rig.db.rows.has(3)).toBe(false);
+  });
+
   it('refuses a second one while one is pending, and the first still runs', async () => {
     const rig = await fiveMessages();
     rig.app.actions.onDelete(5);
