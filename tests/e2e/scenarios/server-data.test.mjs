@@ -3,7 +3,7 @@ import { after, before, describe, it } from 'node:test';
 import { startFakeGotify } from '../fake-gotify.mjs';
 import { configuredDirs, launchApp, sleep, waitFor } from '../harness.mjs';
 import { click, pageText } from '../page-actions.mjs';
-import { hideMainWindow, mainText, storedMessages } from '../program-data.mjs';
+import { hideMainWindow, mainText, showMainWindow, storedMessages } from '../program-data.mjs';
 
 const waitForText = (page, text, timeout) =>
   waitFor(async () => (await mainText(page)).includes(text), { timeout, what: `"${text}"` });
@@ -110,6 +110,7 @@ describe('a program started while a proxy answers 503', () => {
     assert.equal(gotify.openStreams(), 0);
     gotify.setAuthFailure(null);
     await waitFor(() => gotify.openStreams() === 1, { timeout: 40000, what: 'the stream' });
+    await showMainWindow(app); // a hidden window draws nothing
     await waitForText(main, 'Behind the proxy');
   });
 });
