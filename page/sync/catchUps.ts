@@ -1,10 +1,10 @@
 // Catching up over REST: after every stream gap (what the server received while the stream was
 // down, notified as missed), and at the first connect of a run (what it received while the
 // program was not running, listed and stored only). A gap stays open until its catch-up worked.
-import { streamBackoffMs } from '../client/stream';
 import { normalizeRetention } from '../store/retention';
 import type { Settings } from '../store/settings';
 import { logWarn } from '../shared/log';
+import { createBackoffRetry } from './backoffRetry';
 import { connectWindowPageSize } from './constants';
 import type { Context } from './context';
 import type { Delivery } from './delivery';
@@ -39,21 +39,13 @@ export function createCatchUps<F>(
     deps.createClient({ baseUrl: settings.gotifyUrl, token: settings.clientToken });
   const boundFor = (settings: Settings) => gapFetchBound(normalizeRetention(settings.retention));
 
-  function cancelRetry() {
-    if (work.gapRetryTimer !== null) deps.timers.clearTimeout(work.gapRetryTimer);
-    work.gapRetryTimer = null;
-  }
-  ctx.onStop(cancelRetry);
+  const retry = createBackoffRetry(ctx);
 
   function retryLater() {
-    const delay = streamBackoffMs[Math.min(work.gapRetries, streamBackoffMs.length - 1)];
-    work.gapRetries += 1;
-    cancelRetry();
-    work.gapRetryTimer = deps.timers.setTimeout(() => {
-      work.gapRetryTimer = null;
+    retry.schedule(() => {
       // A stream that is down again catches up when it opens.
       if (work.gapOpen && work.streamOpen) void catchUpGap();
-    }, delay);
+    });
   }
 
   function closeGap(epoch: number, fetchedUpTo: number) {
@@ -63,9 +55,8 @@ export function createCatchUps<F>(
       return;
     }
     work.gapOpen = false;
-    work.gapRetries = 0;
     gapNeedsApplications = false;
-    cancelRetry();
+    retry.succeeded();
   }
 
   // However short the gap, what the server received meanwhile is new to the user: notified.
@@ -126,9 +117,8 @@ export function createCatchUps<F>(
       }
     },
     reset() {
-      cancelRetry();
+      retry.succeeded();
       work.gapOpen = false;
-      work.gapRetries = 0;
       gapNeedsApplications = false;
     },
   };

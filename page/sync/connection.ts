@@ -1,11 +1,12 @@
 // The connection to the one configured server: connect and first load, the live stream, and the
 // resyncs. Catch-ups are the catch-up part's, the data of another server the ownership's.
 import { GotifyError } from '../client/errors';
-import { streamBackoffMs, type StreamState } from '../client/stream';
+import type { StreamState } from '../client/stream';
 import type { Message } from '../client/types';
 import { insertLiveMessage } from '../store/messageMerge';
 import { isConfigured, type Settings } from '../store/settings';
 import { logWarn } from '../shared/log';
+import { createBackoffRetry } from './backoffRetry';
 import { backfillMinIntervalMs, maxLoadedMessages, restFetchSize } from './constants';
 import type { CatchUps } from './catchUps';
 import type { Context } from './context';
@@ -177,21 +178,13 @@ export function createConnection<F>(
     work.stream = { handle, guard };
   }
 
-  function cancelConnectRetry() {
-    if (work.connectRetryTimer !== null) deps.timers.clearTimeout(work.connectRetryTimer);
-    work.connectRetryTimer = null;
-  }
-  ctx.onStop(cancelConnectRetry);
+  const connectRetry = createBackoffRetry(ctx);
 
-  // A server that is down or not reachable yet is tried again on the stream's back-off, so the
-  // program goes live once it is up without the user pressing "Retry"; the error stays shown.
+  // A connect that failed for any reason but a refused token is tried again on the stream's
+  // back-off, so the program goes live once the server is back without the user pressing
+  // "Retry", even hidden in the tray; the error stays shown meanwhile.
   function retryConnectLater() {
-    const delay = streamBackoffMs[Math.min(work.connectRetries, streamBackoffMs.length - 1)];
-    work.connectRetries += 1;
-    work.connectRetryTimer = deps.timers.setTimeout(() => {
-      work.connectRetryTimer = null;
-      void connect(ctx.get().settings, true);
-    }, delay);
+    connectRetry.schedule(() => void connect(ctx.get().settings, true));
   }
 
   function forgetServer() {
@@ -228,7 +221,7 @@ export function createConnection<F>(
   }
 
   async function connect(settings: Settings, retrying = false) {
-    cancelConnectRetry();
+    connectRetry.cancel();
     const attempt = ++work.connectAttempt;
     const isCurrent = () => work.alive && attempt === work.connectAttempt;
     if (!isConfigured(settings)) return forgetServer();
@@ -259,7 +252,7 @@ export function createConnection<F>(
       intake.setApplications(applications);
       ctx.set({ connectionState: 'connected', connectionDetail: null });
       if (work.windowFocused) markers.markLoadedRead(fetched);
-      work.connectRetries = 0;
+      connectRetry.succeeded();
       startLiveStream(settings);
       // What reaches the server between the fetch and the stream's first open is a gap too.
       work.streamDownSince = deps.now();

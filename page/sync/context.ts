@@ -32,9 +32,6 @@ export interface WorkingValues {
   gapOpen: boolean;
   /** Counts the stream's losses: a catch-up that overlapped one leaves the gap open. */
   gapEpoch: number;
-  /** The next try of a failed catch-up, and how many failed in a row. */
-  gapRetryTimer: unknown;
-  gapRetries: number;
   /** Ids notified (or held back by a gate) on this server during this run. */
   toldIds: Set<number>;
   /** The highest id the database held at the last connect. */
@@ -61,9 +58,6 @@ export interface WorkingValues {
   lastBackfillAt: number;
   /** Counts connects: an older one that finishes late changes nothing. */
   connectAttempt: number;
-  /** The next connect after one that could not reach the server, and how many failed so. */
-  connectRetryTimer: unknown;
-  connectRetries: number;
   /** Messages the stream inserted while a connect runs; the connect keeps them. */
   liveArrivals: Message[] | null;
   /** The normalised address of the latest connect's server; null when unconfigured. */
@@ -101,8 +95,6 @@ function createWorkingValues(): WorkingValues {
     gapFromId: 0,
     gapOpen: false,
     gapEpoch: 0,
-    gapRetryTimer: null,
-    gapRetries: 0,
     toldIds: new Set(),
     storedHighWater: 0,
     caughtUpFromStore: false,
@@ -120,8 +112,6 @@ function createWorkingValues(): WorkingValues {
     backfillRunning: false,
     lastBackfillAt: 0,
     connectAttempt: 0,
-    connectRetryTimer: null,
-    connectRetries: 0,
     liveArrivals: null,
     serverKey: null,
     trustedHost: undefined,
