@@ -5,12 +5,15 @@
 #include "core/arg_reader.h"
 #include "services/websocket/websocket_service.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QWebSocket>
 #include <QWebSocketServer>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 using framework::WebSocketService;
 using loopback::RawWebSocketPeer;
@@ -20,6 +23,13 @@ namespace {
 using namespace std::chrono_literals;
 
 const QStringList kScope{QStringLiteral("ws://*:*/**"), QStringLiteral("wss://*:*/**")};
+
+qint64 residentBytes() {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    return statm.readAll().split(' ').value(1).toLongLong() * sysconf(_SC_PAGESIZE);
+}
 
 // An echo server that keeps how each client closed.
 class EchoServer : public QObject {
@@ -163,6 +173,27 @@ TEST_F(WebSocketTest, EveryEndReachesThePageAsAClose) {
                                                               }}});
         EXPECT_EQ(send->value.toString(), "connection 1 is not open") << row.name;
     }
+}
+
+// A hostile server's huge frame is refused from its header, before its payload is held; the
+// page connects again and the next frame comes through.
+TEST_F(WebSocketTest, AFrameOverTheCapClosesWith1009WithoutBeingHeld) {
+    RawWebSocketPeer peer;
+    peer.afterUpgrade = RawWebSocketPeer::frame(0x1, QByteArray(2 * 1024 * 1024, 'x'));
+    const qint64 before = residentBytes();
+    open(peer.url());
+    ASSERT_TRUE(waitForClose());
+    ASSERT_EQ(events.size(), 1);
+    EXPECT_EQ(events.last().payload["data"]["code"], 1009);
+    EXPECT_LT(residentBytes() - before, 16 * 1024 * 1024);
+
+    peer.afterUpgrade = RawWebSocketPeer::frame(0x1, R"({"id":2})");
+    const auto again = connectTo(peer.url(), 2);
+    ASSERT_TRUE(again->wait());
+    ASSERT_TRUE(again->ok) << again->value.toString().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return events.size() == 2; }, 5000));
+    EXPECT_EQ(events.last().event, "websocket:2");
+    EXPECT_EQ(events.last().payload, (QJsonObject{{"type", "Text"}, {"data", R"({"id":2})"}}));
 }
 
 TEST_F(WebSocketTest, SendsReceivesAndDisconnectsWithANormalClose) {
