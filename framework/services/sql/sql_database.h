@@ -40,7 +40,7 @@ private:
     QString stepError() const;
 
     sqlite3* db_;
-    Guard guard_; // the authorizer's target: declared before the statements it judged
+    Guard guard_; // the authorizer's target: lives as long as db_
     std::unique_ptr<StatementCache> statements_;
 };
 
