@@ -104,7 +104,6 @@ export async function startFakeGotify({ port = 0, token = 'CfakeClientTok1' } = 
   let authFailure = null;
   let stalled = false;
   const streamOpenTimes = []; // when each stream was accepted (see `preciseNow`)
-  const streamCloseCodes = []; // the close code of each stream that ended, in order
 
   const keyOf = (req) =>
     req.headers['x-gotify-key'] ?? new URL(req.url, 'http://fake').searchParams.get('token');
@@ -229,10 +228,7 @@ export async function startFakeGotify({ port = 0, token = 'CfakeClientTok1' } = 
       streams.add(ws);
       streamOpenTimes.push(preciseNow());
       if (stalled) ws._socket.pause();
-      ws.on('close', (code) => {
-        streams.delete(ws);
-        streamCloseCodes.push(code);
-      });
+      ws.on('close', () => streams.delete(ws));
     });
   }
 
@@ -291,7 +287,6 @@ export async function startFakeGotify({ port = 0, token = 'CfakeClientTok1' } = 
     openStreams: () => streams.size,
     streamsOpened: () => streamOpenTimes.length,
     streamOpenTimes,
-    streamCloseCodes,
 
     /** Sends this text frame as it is, e.g. malformed JSON. */
     sendRaw(text) {
