@@ -127,9 +127,10 @@ public:
     bool stallHandshake = false;
     QByteArray afterUpgrade;
 
-    // Server frames are not masked.
-    static QByteArray frame(quint8 opcode, const QByteArray& payload) {
-        QByteArray head(1, char(0x80 | opcode));
+    // Server frames are not masked. A frame without `final` is followed by continuations
+    // (opcode 0), the last one final.
+    static QByteArray frame(quint8 opcode, const QByteArray& payload, bool final = true) {
+        QByteArray head(1, char((final ? 0x80 : 0) | opcode));
         const quint64 size = quint64(payload.size());
         const int lengthBytes = size < 126 ? 0 : size <= 0xffff ? 2 : 8;
         head += char(lengthBytes == 0 ? size : lengthBytes == 2 ? 126 : 127);

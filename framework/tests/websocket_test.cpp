@@ -175,25 +175,39 @@ TEST_F(WebSocketTest, EveryEndReachesThePageAsAClose) {
     }
 }
 
-// A hostile server's huge frame is refused from its header, before its payload is held; the
-// page connects again and the next frame comes through.
-TEST_F(WebSocketTest, AFrameOverTheCapClosesWith1009WithoutBeingHeld) {
-    RawWebSocketPeer peer;
-    peer.afterUpgrade = RawWebSocketPeer::frame(0x1, QByteArray(2 * 1024 * 1024, 'x'));
-    const qint64 before = residentBytes();
-    open(peer.url());
-    ASSERT_TRUE(waitForClose());
-    ASSERT_EQ(events.size(), 1);
-    EXPECT_EQ(events.last().payload["data"]["code"], 1009);
-    EXPECT_LT(residentBytes() - before, 16 * 1024 * 1024);
+// A hostile server's huge frame, or a message of frames that add up past the cap, is refused
+// before it is held whole; the page connects again and the next frame comes through.
+TEST_F(WebSocketTest, AMessageOverTheCapClosesWith1009WithoutBeingHeld) {
+    const QByteArray part(700 * 1024, 'x');
+    struct Row {
+        const char* name;
+        QByteArray frames;
+    };
+    for (const Row& row : {
+             Row{"one frame", RawWebSocketPeer::frame(0x1, QByteArray(2 * 1024 * 1024, 'x'))},
+             Row{"fragments", RawWebSocketPeer::frame(0x1, part, false) +
+                                  RawWebSocketPeer::frame(0x0, part, false) +
+                                  RawWebSocketPeer::frame(0x0, part)},
+         }) {
+        events.clear();
+        RawWebSocketPeer peer;
+        peer.afterUpgrade = row.frames;
+        const qint64 before = residentBytes();
+        open(peer.url());
+        ASSERT_TRUE(waitForClose()) << row.name;
+        ASSERT_EQ(events.size(), 1) << row.name;
+        EXPECT_EQ(events.last().payload["data"]["code"], 1009) << row.name;
+        EXPECT_LT(residentBytes() - before, 16 * 1024 * 1024) << row.name;
 
-    peer.afterUpgrade = RawWebSocketPeer::frame(0x1, R"({"id":2})");
-    const auto again = connectTo(peer.url(), 2);
-    ASSERT_TRUE(again->wait());
-    ASSERT_TRUE(again->ok) << again->value.toString().toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return events.size() == 2; }, 5000));
-    EXPECT_EQ(events.last().event, "websocket:2");
-    EXPECT_EQ(events.last().payload, (QJsonObject{{"type", "Text"}, {"data", R"({"id":2})"}}));
+        peer.afterUpgrade = RawWebSocketPeer::frame(0x1, R"({"id":2})");
+        const auto again = connectTo(peer.url(), 2);
+        ASSERT_TRUE(again->wait()) << row.name;
+        ASSERT_TRUE(again->ok) << again->value.toString().toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return events.size() == 2; }, 5000)) << row.name;
+        EXPECT_EQ(events.last().event, "websocket:2");
+        EXPECT_EQ(events.last().payload, (QJsonObject{{"type", "Text"}, {"data", R"({"id":2})"}}));
+        EXPECT_TRUE(call("websocket|disconnect", {{"id", 2}})->ok);
+    }
 }
 
 TEST_F(WebSocketTest, SendsReceivesAndDisconnectsWithANormalClose) {
