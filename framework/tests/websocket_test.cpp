@@ -54,6 +54,12 @@ public:
 
 class WebSocketTest : public ::testing::Test {
 protected:
+    // Short, so that the time-outs are seen soon.
+    explicit WebSocketTest(framework::WebSocketTimeouts timeouts = {.handshake = 300ms,
+                                                                    .pingInterval = 100ms,
+                                                                    .pongTimeout = 200ms})
+        : service(timeouts) {}
+
     std::shared_ptr<testreply::Answer> call(const QString& command, const QJsonObject& args,
                                             quint64 page = 1, const QStringList& scope = kScope) {
         return harness.call(command, args, scope, page);
@@ -75,7 +81,7 @@ protected:
             [this] { return !events.isEmpty() && events.last().payload["type"] == "Close"; }, 5000);
     }
 
-    WebSocketService service{{.handshake = 300ms, .pingInterval = 100ms, .pongTimeout = 200ms}};
+    WebSocketService service;
     testservice::Harness harness{service};
     // What the service sent to pages.
     QList<testservice::Emitted>& events = harness.emitted;
@@ -175,9 +181,16 @@ TEST_F(WebSocketTest, EveryEndReachesThePageAsAClose) {
     }
 }
 
+// For a test that must not end by a time-out under load: the raw peer never answers a ping.
+class PatientWebSocketTest : public WebSocketTest {
+protected:
+    PatientWebSocketTest()
+        : WebSocketTest({.handshake = 20s, .pingInterval = 20s, .pongTimeout = 20s}) {}
+};
+
 // A hostile server's huge frame, or a message of frames that add up past the cap, is refused
 // before it is held whole; the page connects again and the next frame comes through.
-TEST_F(WebSocketTest, AMessageOverTheCapClosesWith1009WithoutBeingHeld) {
+TEST_F(PatientWebSocketTest, AMessageOverTheCapClosesWith1009WithoutBeingHeld) {
     const QByteArray part(700 * 1024, 'x');
     struct Row {
         const char* name;
