@@ -127,6 +127,22 @@ describe('failures', () => {
     expect(JSON.stringify(vi.mocked(console.warn).mock.calls)).not.toContain('C-token');
   });
 
+  it.each([
+    ['a body at the limit', 'b'.repeat(500), 'b'.repeat(500)],
+    ['a long body', 'b'.repeat(40000), 'b'.repeat(500) + '…'],
+    ['a pair across the cut', 'b'.repeat(499) + '😀' + 'b', 'b'.repeat(499) + '…'],
+  ])('logs at most 500 characters of %s', async (_name, body, logged) => {
+    const { client: c } = client(() => respond(500, body));
+    await failure(c.ping());
+    expect(console.warn).toHaveBeenCalledWith(
+      '[gotify]',
+      'non-ok response:',
+      'https://gotify.lan/push/version',
+      500,
+      logged,
+    );
+  });
+
   it('a request that gets no answer is a network error', async () => {
     const { client: c } = client(() => Promise.reject('error sending request: Connection refused'));
     const error = await failure(c.listMessages());
