@@ -148,6 +148,20 @@ protected:
 
     static QByteArray contents(const QString& path) { return loopback::readAll(path); }
 
+    // Serves `package` signed by `signature`, installs it, and expects the refusal `error` with
+    // nothing written.
+    void expectRefused(const QByteArray& package, const QString& signature, const QString& error,
+                       const char* name) {
+        serve(package, signature);
+        Updater updater(options());
+        const auto installed = checkAndInstall(updater);
+        ASSERT_FALSE(installed.ok()) << name;
+        EXPECT_EQ(installed.error(), error) << name;
+        EXPECT_EQ(contents(appImage), kOldImage) << name;
+        EXPECT_EQ(files(), untouched) << name;
+        EXPECT_FALSE(updater.updateInstalled()) << name;
+    }
+
     loopback::TestCertificateAuthority authority;
     minisigntool::KeyPair keys;
     std::optional<loopback::HttpsPeer> peer;

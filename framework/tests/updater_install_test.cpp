@@ -200,16 +200,8 @@ TEST_F(UpdaterTest, AnUpdateThatFailsLeavesNoFile) {
         {"a Debian package for an AppImage", kDebian, base64(signRelease(kDebian)),
          "The update is a Debian package, which cannot replace an AppImage."},
     };
-    for (const Row& row : rows) {
-        serve(row.served, row.signature);
-        Updater updater(options());
-        const auto installed = checkAndInstall(updater);
-        ASSERT_FALSE(installed.ok()) << row.name;
-        EXPECT_EQ(installed.error(), row.error) << row.name;
-        EXPECT_EQ(contents(appImage), kOldImage) << row.name;
-        EXPECT_EQ(files(), untouched) << row.name;
-        EXPECT_FALSE(updater.updateInstalled()) << row.name;
-    }
+    for (const Row& row : rows)
+        expectRefused(row.served, row.signature, row.error, row.name);
 
     serveSigned(package);
     peer->answers["/package"] = httpResponse(404, "Not Found", "");

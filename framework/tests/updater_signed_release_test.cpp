@@ -38,16 +38,9 @@ TEST_F(UpdaterTest, ASignatureForAnotherReleaseIsRefusedBeforeAnythingIsWritten)
          refused + "its signature's trusted comment does not read `product:Sample "
                    "version:<version> platform:<platform key>`"},
     };
-    for (const Row& row : rows) {
-        serve(package, QString::fromLatin1(signRelease(package, row.comment).toBase64()));
-        Updater updater(options());
-        const auto installed = checkAndInstall(updater);
-        ASSERT_FALSE(installed.ok()) << row.comment;
-        EXPECT_EQ(installed.error(), row.error) << row.comment;
-        EXPECT_EQ(contents(appImage), kOldImage) << row.comment;
-        EXPECT_EQ(files(), untouched) << row.comment;
-        EXPECT_FALSE(updater.updateInstalled()) << row.comment;
-    }
+    for (const Row& row : rows)
+        expectRefused(package, QString::fromLatin1(signRelease(package, row.comment).toBase64()),
+                      row.error, row.comment);
 }
 
 // A top-level entry serves every platform: its signature may name any key this installation
