@@ -2,8 +2,10 @@
 
 #include "application.h"
 #include "application_access.h"
+#include "console_line.h"
 #include "web_window.h"
 
+#include <QLoggingCategory>
 #include <QMessageBox>
 
 namespace framework {
@@ -23,6 +25,9 @@ bool AppPage::acceptNavigationRequest(const QUrl& url, NavigationType, bool isMa
 }
 
 namespace {
+// The engine's own category for page console lines, with its threshold: warnings and errors.
+Q_LOGGING_CATEGORY(pageConsole, "js", QtWarningMsg)
+
 QString titleOf(const WebWindow& window) {
     return applicationOf(window).appContext().config.productName;
 }
@@ -45,6 +50,21 @@ bool AppPage::javaScriptConfirm(const QUrl&, const QString& message) {
 // shown in a dialog that would render its text as rich text.
 bool AppPage::javaScriptPrompt(const QUrl&, const QString&, const QString&, QString*) {
     return false;
+}
+
+void AppPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
+                                       int, const QString&) {
+    switch (level) {
+    case InfoMessageLevel:
+        qCInfo(pageConsole).noquote() << consoleLine(message);
+        break;
+    case WarningMessageLevel:
+        qCWarning(pageConsole).noquote() << consoleLine(message);
+        break;
+    case ErrorMessageLevel:
+        qCCritical(pageConsole).noquote() << consoleLine(message);
+        break;
+    }
 }
 
 } // namespace framework

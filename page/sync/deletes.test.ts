@@ -266,17 +266,20 @@ describe('a delete', () => {
     expect(rig.host.log.at(-1)).toBe('quit_app {}');
   });
 
-  it('already on its way at quit is answered before the program quits', async () => {
+  it.each([
+    ['the Quit item', (rig: Rig) => void rig.app.actions.onQuit()],
+    ["the host's ask at a signal", (rig: Rig) => rig.host.fire('main:quit', null)],
+  ])('already on its way at quit by %s is answered before the program quits', async (_, quit) => {
     const rig = await fiveMessages();
     rig.app.actions.onDeleteMany([2, 1]);
     const release = rig.server.hold();
     await vi.advanceTimersByTimeAsync(5_000);
     expect(deletes(rig)).toEqual(['DELETE /message/2']);
-    const quitting = rig.app.actions.onQuit();
+    quit(rig);
     await flush();
     expect(rig.host.log).not.toContain('quit_app {}');
     release();
-    await quitting;
+    await flush();
     expect(deletes(rig)).toEqual(['DELETE /message/2', 'DELETE /message/1']);
     expect(rig.host.log.at(-1)).toBe('quit_app {}');
   });

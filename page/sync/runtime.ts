@@ -147,6 +147,8 @@ export function createRuntime<F>(deps: MainAppDeps, cell: StateCell<MainAppState
         onSetToastMonitor: (id) => begin(settingsActions.setToastMonitor(id)),
       }),
     );
+    // The host's ask to quit (a signal at logout or shutdown) goes the way of the user's Quit.
+    keep(deps.listen('main:quit', () => void quit()));
     keep(
       deps.listen('main:select-message', (payload) => {
         if (!Number.isSafeInteger(payload)) return;
@@ -174,6 +176,11 @@ export function createRuntime<F>(deps: MainAppDeps, cell: StateCell<MainAppState
     if (!samePause(shown, pauseStateOf(settings, new Date(now)))) ctx.set({ clockNow: now });
   }
 
+  async function quit() {
+    await deletes.flush();
+    deps.invoke('quit_app').catch((error: unknown) => logWarn('app', 'quit failed:', error));
+  }
+
   return {
     start,
     stop() {
@@ -199,10 +206,7 @@ export function createRuntime<F>(deps: MainAppDeps, cell: StateCell<MainAppState
       closeSettings: () => ctx.set({ settingsOpen: false }),
       setFilter: (filter) => ctx.set({ filter }),
       dismissDeliveryFailure: () => ctx.set({ toastFailureCount: 0 }),
-      async onQuit() {
-        await deletes.flush();
-        deps.invoke('quit_app').catch((error: unknown) => logWarn('app', 'quit failed:', error));
-      },
+      onQuit: quit,
     },
   };
 }
