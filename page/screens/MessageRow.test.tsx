@@ -73,7 +73,7 @@ describe('MessageRow', () => {
     const { lines } = renderRow({ pinned: true, dismissed: true, unread: true });
     expect(screen.getByRole('img', { name: 'unread' })).toBeInTheDocument();
     expect(lines()[0]).toHaveTextContent('yesterday-ish');
-    expect(lines()[1]).toHaveTextContent('Backups·High · P5·pinned·dismissed');
+    expect(lines()[1]).toHaveTextContent('Backups·Normal · P5·pinned·dismissed');
   });
 
   it.each<[string, Partial<Message>, string[]]>([
