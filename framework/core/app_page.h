@@ -12,7 +12,7 @@ class WebWindow;
 // another origin, or of the origin but with no asset, would take the window off the application.
 // A refused navigation still reports a load that starts and fails while the running document
 // stays, so only an accepted one means a new document. Its dialogs show their text as plain text:
-// a confirm may carry titles that a server wrote.
+// a confirm may carry titles that a server wrote. They follow the colour scheme the page reported.
 class AppPage : public QWebEnginePage {
     Q_OBJECT
 public:
