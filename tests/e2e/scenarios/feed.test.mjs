@@ -5,7 +5,7 @@ import { dirname, join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { activate, grabScreen, xGeometry } from '../desktop.mjs';
-import { answerDialog } from '../dialogs.mjs';
+import { answerDialog, waitForDialog } from '../dialogs.mjs';
 import { startFakeGotify } from '../fake-gotify.mjs';
 import { configuredDirs, launchApp, sleep, waitFor } from '../harness.mjs';
 import { click, pageText } from '../page-actions.mjs';
@@ -301,11 +301,7 @@ describe('a pinned message, a critical one and the dark theme', () => {
 
   it("draws the delete's confirmation in the page's dark theme", async () => {
     const pressed = click(main, 'Delete on server');
-    const dialog = await waitFor(
-      async () =>
-        (await app.xWindow('Ombrix')).find((w) => w.props.includes('_NET_WM_WINDOW_TYPE_DIALOG')),
-      { what: 'the confirmation dialog' },
-    );
+    const dialog = await waitForDialog(app);
     const at = xGeometry(dialog.id);
     const [inside] = await grabScreen(at, [[8, at.height / 2]], join(out, 'confirm-dark.png'));
     await answerDialog(app, { accept: false });
