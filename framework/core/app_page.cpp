@@ -3,6 +3,7 @@
 #include "application.h"
 #include "application_access.h"
 #include "console_line.h"
+#include "dialog_palette.h"
 #include "web_window.h"
 
 #include <QLoggingCategory>
@@ -36,6 +37,7 @@ QString titleOf(const WebWindow& window) {
 void AppPage::javaScriptAlert(const QUrl&, const QString& message) {
     QMessageBox box(QMessageBox::Information, titleOf(window_), message, QMessageBox::Ok, &window_);
     box.setTextFormat(Qt::PlainText);
+    box.setPalette(dialogPalette(window_.colorScheme()));
     box.exec();
 }
 
@@ -43,6 +45,7 @@ bool AppPage::javaScriptConfirm(const QUrl&, const QString& message) {
     QMessageBox box(QMessageBox::Question, titleOf(window_), message,
                     QMessageBox::Ok | QMessageBox::Cancel, &window_);
     box.setTextFormat(Qt::PlainText);
+    box.setPalette(dialogPalette(window_.colorScheme()));
     return box.exec() == QMessageBox::Ok;
 }
 

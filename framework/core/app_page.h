@@ -13,7 +13,7 @@ class WebWindow;
 // A refused navigation still reports a load that starts and fails while the running document
 // stays, so only an accepted one means a new document. Its dialogs show their text as plain text:
 // a confirm may carry titles that a server wrote; for the same reason its console lines reach the
-// log escaped and cut (`consoleLine`).
+// log escaped and cut (`consoleLine`). Dialogs follow the colour scheme the page reported.
 class AppPage : public QWebEnginePage {
     Q_OBJECT
 public:

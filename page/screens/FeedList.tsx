@@ -87,7 +87,11 @@ export function FeedList({
         <Section
           key={group.key}
           heading={
-            index === 0 && group.key === 'today' ? null : `${group.label} · ${group.items.length}`
+            // Today's rows go without a heading only at the top; under the pinned section they
+            // would read as pinned.
+            index === 0 && group.key === 'today' && pinned.length === 0
+              ? null
+              : `${group.label} · ${group.items.length}`
           }
         >
           {group.items.map(row)}

@@ -100,6 +100,19 @@ describe('the main area', () => {
     expect(screen.getByRole('heading', { name: 'Connecting to Gotify…' })).toBeInTheDocument();
   });
 
+  it('keeps the loaded messages shown while a refresh connects again', async () => {
+    const rig = await connectedRig({ before: (r) => void r.server.postMany(3) });
+    await draw(rig);
+    const release = rig.server.hold();
+    act(() => void rig.app.actions.refreshConnection());
+    await act(flush);
+    expect(seen.shell?.connectionState).toBe('connecting');
+    expect(screen.getByText('feed of 3')).toBeInTheDocument();
+    release();
+    await act(flush);
+    expect(seen.shell?.connectionState).toBe('connected');
+  });
+
   it.each([
     [1, 'Last toast delivery failed. Check Settings → Notifications.'],
     [2, 'Last toast delivery failed (2 times). Check Settings → Notifications.'],

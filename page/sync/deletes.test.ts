@@ -37,6 +37,7 @@ describe('the delete confirmation', () => {
     ['a trimmed title', listed({ title: '  Backup done ' }), 'Backup done'],
     ['the body on one line', listed({ message: '  disk\n\n  sda1\tfull  ' }), 'disk sda1 full'],
     ['at most 80 characters', listed({ message: 'x'.repeat(90) }), 'x'.repeat(80)],
+    ['never half of a pair', listed({ message: `${'x'.repeat(79)}😀` }), 'x'.repeat(79)],
     ['its id without texts', listed({ title: ' ', message: ' ' }), 'message #9'],
     ['its id when not listed', undefined, 'message #9'],
   ])('labels a message by %s', (_, message, label) => {
