@@ -28,7 +28,7 @@ function Section({ heading, children }: { heading: string | null; children: Reac
           {heading}
         </h3>
       )}
-      <ul className="divide-y divide-om-border/60">{children}</ul>
+      <ul>{children}</ul>
     </section>
   );
 }
@@ -98,7 +98,7 @@ export function FeedList({
         </Section>
       ))}
       {onLoadOlder ? (
-        <div className="flex justify-center border-t border-om-border px-4 py-3 text-xs text-om-text-muted">
+        <div className="flex justify-center px-4 py-3 text-xs text-om-text-muted">
           {noOlderRemaining ? (
             <span>No older messages.</span>
           ) : (

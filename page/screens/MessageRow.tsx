@@ -85,7 +85,9 @@ export const MessageRow = memo(function MessageRow({
   };
 
   return (
-    <li data-row-id={message.id}>
+    // Each row draws its own separator: a rule between siblings would restyle every row of the
+    // list whenever a message is inserted at its top.
+    <li data-row-id={message.id} className="border-b border-om-border/60">
       <div
         role="button"
         tabIndex={0}
