@@ -16,3 +16,7 @@ echo "== start-up"
 tests/session.sh --display node bench/startup.mjs
 echo "== live road"
 tests/session.sh --display node bench/liveroad.mjs
+echo "== the window on screen"
+tests/session.sh --display node bench/window-cost.mjs
+echo "== beside bare programs"
+tests/session.sh --display node bench/yardstick.mjs
