@@ -65,73 +65,66 @@ const ms = fixed(1);
 // Infinity stands for a figure never reached: not every message was notified in time.
 const late = (x) => (x === Infinity ? `> ${burstTimeoutMs / 1000} s` : ms(x));
 const withWorst = (key) => (s) => `${late(of(s.burst, key))} (${late(worst(s.burst, key))})`;
+/**
+ * A figure in a setting and in the one it is held against, each [label, list, key]: the latter
+ * first, then the former, then (with a target) the ratio of their medians.
+ */
+const compared = (figure, [labelA, listA, keyA], [labelB, listB, keyB], target) => [
+  row(`${figure}, ${labelB}`, (s) => ms(of(s[listB], keyB))),
+  row(`${figure}, ${labelA}`, (s) => ms(of(s[listA], keyA))),
+  ...(target
+    ? [
+        row(
+          `  ${labelA} / ${labelB}`,
+          (s) => times(of(s[listA], keyA) / of(s[listB], keyB)),
+          target,
+        ),
+      ]
+    : []),
+];
+const shownHidden = (figure, key, target) =>
+  compared(figure, ['shown', 'shown', key], ['hidden', 'hidden', key], target);
+const afterBefore = (figure, key) =>
+  compared(
+    figure,
+    ['10 s after', 'burst', `${key}AfterMiB`],
+    ['before', 'burst', `${key}BeforeMiB`],
+    '≤ 1.10×',
+  );
 
 console.log(
   `${runs} alternated runs of each build, fresh folders, a feed of ${seed} messages at the start`,
 );
 printTable(names, [
-  [`${roadMessages} messages 200 ms apart (5 a second)`],
-  row('POST → Notify, window shown: median (ms)', (s) => ms(of(s.shown, 'median'))),
-  row('POST → Notify, window shown: p90 (ms)', (s) => ms(of(s.shown, 'p90'))),
-  row('POST → Notify, window hidden: median (ms)', (s) => ms(of(s.hidden, 'median'))),
-  row('POST → Notify, window hidden: p90 (ms)', (s) => ms(of(s.hidden, 'p90'))),
-  row(
-    '  shown / hidden, medians',
-    (s) => times(of(s.shown, 'median') / of(s.hidden, 'median')),
-    '≤ 1.20×',
-  ),
-  row('CPU per message, window shown (ms)', (s) => ms(of(s.shown, 'cpuPerMessage'))),
-  row('CPU per message, window hidden (ms)', (s) => ms(of(s.hidden, 'cpuPerMessage'))),
-  row(
-    '  shown / hidden',
-    (s) => times(of(s.shown, 'cpuPerMessage') / of(s.hidden, 'cpuPerMessage')),
-    '≤ 2.00×',
-  ),
-  row(`memory growth over the ${roadMessages}, shown: PSS (MiB)`, (s) =>
-    ms(of(s.shown, 'pssGrowthMiB')),
-  ),
-  row(`memory growth over the ${roadMessages}, hidden: PSS (MiB)`, (s) =>
-    ms(of(s.hidden, 'pssGrowthMiB')),
-  ),
-  row(`memory growth over the ${roadMessages}, shown: every page once (MiB)`, (s) =>
-    ms(of(s.shown, 'uniqueGrowthMiB')),
-  ),
-  row(`memory growth over the ${roadMessages}, hidden: every page once (MiB)`, (s) =>
-    ms(of(s.hidden, 'uniqueGrowthMiB')),
+  [`${roadMessages} messages 200 ms apart (5 a second), main window shown or hidden`],
+  ...shownHidden('POST → Notify median (ms)', 'median', '≤ 1.20×'),
+  row('POST → Notify p90 (ms), hidden', (s) => ms(of(s.hidden, 'p90'))),
+  row('POST → Notify p90 (ms), shown', (s) => ms(of(s.shown, 'p90'))),
+  ...shownHidden('CPU per message (ms)', 'cpuPerMessage', '≤ 2.00×'),
+  ...shownHidden(`memory growth over the ${roadMessages}, PSS (MiB)`, 'pssGrowthMiB', ''),
+  ...shownHidden(
+    `memory growth over the ${roadMessages}, every page once (MiB)`,
+    'uniqueGrowthMiB',
+    '',
   ),
   row('notified (fewest of the runs)', (s) =>
     String(Math.min(fewest(s.shown, 'notified'), fewest(s.hidden, 'notified'))),
   ),
   ['Rates, window shown, over the same feed'],
-  row('POST → Notify at 5 a second: median (ms)', (s) => ms(of(s.shown, 'median'))),
-  row('POST → Notify at 20 a second: median (ms)', (s) => ms(of(s.burst, 'steadyMedian'))),
-  row('POST → Notify at 20 a second: p90 (ms)', (s) => ms(of(s.burst, 'steadyP90'))),
-  row(
-    '  20 / 5 a second, medians',
-    (s) => times(of(s.burst, 'steadyMedian') / of(s.shown, 'median')),
+  ...compared(
+    'POST → Notify median (ms)',
+    ['20 a second', 'burst', 'steadyMedian'],
+    ['5 a second', 'shown', 'median'],
     '≤ 1.50×',
   ),
+  row('POST → Notify p90 (ms), 20 a second', (s) => ms(of(s.burst, 'steadyP90'))),
   [`${burstSize} messages within one second, window shown: median of the runs (worst)`],
   row('time the POSTs took (ms)', withWorst('postingMs')),
   row('longest wait of a page script: DevTools round trip (ms)', withWorst('roundTrip'), '≤ 100'),
   row('longest wait of a page script: lateness of a 20 ms timer (ms)', withWorst('timerLate')),
   row('last POST → last Notify (ms)', withWorst('lastPostToLastNotify'), '≤ 2,000'),
-  row('memory before the burst: PSS (MiB)', (s) => ms(of(s.burst, 'pssBeforeMiB'))),
-  row('memory 10 s after the burst: PSS (MiB)', (s) => ms(of(s.burst, 'pssAfterMiB'))),
-  row(
-    '  after / before',
-    (s) => times(of(s.burst, 'pssAfterMiB') / of(s.burst, 'pssBeforeMiB')),
-    '≤ 1.10×',
-  ),
-  row('memory before the burst: every page once (MiB)', (s) => ms(of(s.burst, 'uniqueBeforeMiB'))),
-  row('memory 10 s after the burst: every page once (MiB)', (s) =>
-    ms(of(s.burst, 'uniqueAfterMiB')),
-  ),
-  row(
-    '  after / before',
-    (s) => times(of(s.burst, 'uniqueAfterMiB') / of(s.burst, 'uniqueBeforeMiB')),
-    '≤ 1.10×',
-  ),
+  ...afterBefore('memory, PSS (MiB)', 'pss'),
+  ...afterBefore('memory, every page once (MiB)', 'unique'),
   row(`notified once (fewest of the runs, of ${burstSize})`, (s) =>
     String(fewest(s.burst, 'notified')),
   ),

@@ -129,7 +129,7 @@ async function batch(daemon) {
   const idle = instances.filter((i) => !i.shown);
   for (const i of instances.filter((p) => p.shown)) await i.close();
   await restore();
-  await sleep(3000);
+  await sleep(5000); // the collections and timers that follow a busy moment
   const before = idle.map((i) => treeThreadCpuNs(i.pid));
   await sleep(idleSeconds * 1000);
   idle.forEach((i, n) => {
@@ -159,7 +159,7 @@ const bareStream = median(toStream.get('bare QtWebEngine'));
 const bareMiB = median(of('bare', 'uniqueMiB'));
 const bareIdle = median(of('bare', 'idlePercent'));
 const row = (label, cell, target = '') => [label, ...names.map(cell), target];
-const percent = fixed(4);
+const percent = fixed(3);
 console.log(
   `launch → stream: median of ${launches} warm starts, alternated; memory: ${(idleRuns / batchSize) * shownPerBatch} shown, ${idleRuns} hidden and ${idleRuns} bare instances, after ${messages} messages; idle CPU over ${idleSeconds} s`,
 );
@@ -191,6 +191,12 @@ printTable(names, [
     '  worst run / bare median',
     (n) => times(Math.max(...of(`${n} hidden`, 'idlePercent')) / bareIdle),
     '≤ 3.00× every run',
+  ),
+  row(
+    '  runs above 3× the bare median',
+    (n) =>
+      `${of(`${n} hidden`, 'idlePercent').filter((x) => x > 3 * bareIdle).length} of ${idleRuns}`,
+    '0',
   ),
 ]);
 for (const name of names)
