@@ -26,7 +26,7 @@ export function burstRun(binaryPath, daemon, seed) {
     const seen = await notifications(daemon, burst, { from, timeout: burstTimeoutMs });
     await sleep(1000);
     const waited = await watch.stop();
-    await sleep(10000); // time to give back what the burst took
+    await sleep(5000); // time to give back what the burst took
     const pssAfter = treeMemoryKiB(pid, 'Pss');
     const uniqueAfter = treeUniqueKiB(pid);
     const storedIds = new Set((await storedMessages(app)).map((row) => row.id));

@@ -12,7 +12,7 @@ import { fixed, median, percentile, printTable, times } from './figures.mjs';
 import { cpuMsBetween, treeMemoryKiB, treeThreadCpuNs, treeUniqueKiB } from './process-tree.mjs';
 import { builds, notifications, postAtRate, progress, storeToken, withProgram } from './road.mjs';
 
-const runs = Number(process.env.BENCH_WINDOW_RUNS ?? 3);
+const runs = Number(process.env.BENCH_WINDOW_RUNS ?? 2);
 const seed = 50;
 const roadMessages = 50;
 
@@ -87,7 +87,7 @@ const shownHidden = (figure, key, target) =>
 const afterBefore = (figure, key) =>
   compared(
     figure,
-    ['10 s after', 'burst', `${key}AfterMiB`],
+    ['5 s after', 'burst', `${key}AfterMiB`],
     ['before', 'burst', `${key}BeforeMiB`],
     '≤ 1.10×',
   );
