@@ -111,7 +111,8 @@ export async function postAtRate(gotify, { count, perSecond, label }) {
  * Waits (up to `timeout`) for the Notify call of every posted message among the daemon's calls
  * from index `from`, and reports what arrived: the POST -> Notify time of each message notified,
  * the last call's time, how many were notified more than once or never, and whether the calls
- * came in the order of the POSTs.
+ * came in the order the server sent the messages: by id, as POSTs in flight together may reach
+ * it in another order than they left.
  */
 export async function notifications(daemon, posted, { from, timeout = 30000 }) {
   const titles = new Set(posted.map((p) => p.title));
@@ -124,12 +125,13 @@ export async function notifications(daemon, posted, { from, timeout = 30000 }) {
   for (const call of calls) if (!first.has(call.summary)) first.set(call.summary, call);
   const order = [...first.keys()];
   const arrived = posted.filter((p) => first.has(p.title));
+  const sent = [...arrived].sort((a, b) => a.id - b.id);
   return {
     latencies: arrived.map((p) => first.get(p.title).at - p.at),
     lastAt: Math.max(...calls.map((c) => c.at)),
     notified: first.size,
     repeated: calls.length - first.size,
-    inOrder: order.every((title, i) => title === arrived[i].title),
+    inOrder: order.every((title, i) => title === sent[i].title),
   };
 }
 

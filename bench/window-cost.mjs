@@ -129,7 +129,7 @@ printTable(names, [
     String(fewest(s.burst, 'notified')),
   ),
   row('notified more than once (most of the runs)', (s) => String(worst(s.burst, 'repeated'))),
-  row('notified in the order of the POSTs, every run', (s) =>
+  row('notified in the order the server sent them, every run', (s) =>
     s.burst.every((b) => b.inOrder) ? 'yes' : 'no',
   ),
   row(`stored (fewest of the runs, of ${burstSize})`, (s) => String(fewest(s.burst, 'stored'))),
