@@ -6,27 +6,22 @@
 // idle CPU of each hidden instance and each bare one, one figure a run.
 import { rmSync } from 'node:fs';
 import { startFakeGotify } from '../tests/e2e/fake-gotify.mjs';
-import { makeDirs, sleep, waitFor } from '../tests/e2e/harness.mjs';
+import { makeDirs } from '../tests/e2e/harness.mjs';
 import { startNotificationDaemon } from '../tests/e2e/notification-daemon.mjs';
 import { bareQtLaunchToStream, startBareWebEngine } from './bare.mjs';
 import { fixed, median, printTable, times } from './figures.mjs';
-import { cpuMsBetween, treeThreadCpuNs, treeUniqueKiB } from './process-tree.mjs';
-import {
-  builds,
-  placeMainWindow,
-  postAtRate,
-  programDirs,
-  progress,
-  startProgram,
-  storeToken,
-} from './road.mjs';
+import { builds, programDirs, progress, startProgram, storeToken } from './road.mjs';
+import { sideBySide } from './side-by-side.mjs';
 
 const launches = Number(process.env.BENCH_RUNS ?? 5);
 const idleRuns = 10;
-const batchSize = 5;
-const shownPerBatch = 2;
-const idleSeconds = Number(process.env.BENCH_IDLE_SECONDS ?? 30);
-const messages = 200;
+const batch = {
+  size: 5,
+  shown: 2,
+  messages: 200,
+  idleSeconds: Number(process.env.BENCH_IDLE_SECONDS ?? 30),
+};
+const { messages, idleSeconds } = batch;
 
 /** Launch → stream of each build and of both bare programs, alternated; a first round warms. */
 async function launchesToStream() {
@@ -62,93 +57,15 @@ async function launchesToStream() {
   return samples;
 }
 
-/** Runs `start` for each item, a few at a time: side by side start-ups slow each other down. */
-async function startInGroups(items, start) {
-  const started = [];
-  for (let i = 0; i < items.length; i += 4)
-    started.push(...(await Promise.all(items.slice(i, i + 4).map(start))));
-  return started;
-}
-
-/**
- * One batch side by side: `batchSize` hidden instances of each build and bare programs, and
- * `shownPerBatch` shown instances of each build; resolves with { kind, uniqueMiB, idlePercent }.
- */
-async function batch(daemon) {
-  const gotify = await startFakeGotify();
-  const plan = [
-    ...Array.from({ length: batchSize }, () => ({ kind: 'bare' })),
-    ...builds().flatMap(([name, binary]) => [
-      ...Array.from({ length: batchSize }, () => ({
-        kind: `${name} hidden`,
-        binary,
-        shown: false,
-      })),
-      ...Array.from({ length: shownPerBatch }, () => ({
-        kind: `${name} shown`,
-        binary,
-        shown: true,
-      })),
-    ]),
-  ];
-  const instances = await startInGroups(plan, async (item) => {
-    if (item.kind === 'bare') {
-      const dirs = makeDirs();
-      const bare = await startBareWebEngine(gotify, dirs);
-      return {
-        ...item,
-        pid: bare.proc.pid,
-        close: async () => {
-          await bare.close();
-          rmSync(dirs.root, { recursive: true, force: true });
-        },
-      };
-    }
-    const { app } = await startProgram(item.binary, gotify);
-    return { ...item, app, pid: app.proc.pid, close: () => app.close({ allowErrors: true }) };
-  });
-  const programs = instances.filter((i) => i.app);
-  for (const i of programs.filter((p) => !p.shown)) await placeMainWindow(i.app, false);
-  // Started last, the focus holder takes the focus from every shown window at once.
-  const restore = await placeMainWindow(programs.find((p) => p.shown).app, true);
-  for (const i of programs.filter((p) => p.shown))
-    await waitFor(
-      async () =>
-        (await i.app.invoke('main', 'window|is_focused', { label: 'main' })).value === false,
-      { what: 'a shown window without the focus' },
-    );
-  await sleep(3000);
-  const from = daemon.calls.length;
-  await postAtRate(gotify, { count: messages, perSecond: 40, label: 'Yardstick' });
-  // Every program notifies each message; the daemon's backlog is cleared before anything is read.
-  await daemon
-    .waitForCalls(from + messages * programs.length, { timeout: 120000 })
-    .catch(() => progress('not every notification arrived'));
-  await sleep(3000);
-  for (const i of instances) i.uniqueMiB = treeUniqueKiB(i.pid) / 1024;
-  const idle = instances.filter((i) => !i.shown);
-  for (const i of instances.filter((p) => p.shown)) await i.close();
-  await restore();
-  await sleep(5000); // the collections and timers that follow a busy moment
-  const before = idle.map((i) => treeThreadCpuNs(i.pid));
-  await sleep(idleSeconds * 1000);
-  idle.forEach((i, n) => {
-    i.idlePercent = (cpuMsBetween(before[n], treeThreadCpuNs(i.pid)) / (idleSeconds * 1000)) * 100;
-  });
-  for (const i of idle) await i.close();
-  await gotify.stop();
-  return instances.map(({ kind, uniqueMiB, idlePercent }) => ({ kind, uniqueMiB, idlePercent }));
-}
-
 await storeToken();
 const toStream = await launchesToStream();
 const daemon = await startNotificationDaemon();
 const measured = [];
-for (let b = 1; b <= idleRuns / batchSize; b += 1) {
+for (let b = 1; b <= idleRuns / batch.size; b += 1) {
   progress(
-    `memory and idle CPU: batch ${b} of ${idleRuns / batchSize}, ${batchSize} of each side by side`,
+    `memory and idle CPU: batch ${b} of ${idleRuns / batch.size}, ${batch.size} of each side by side`,
   );
-  measured.push(...(await batch(daemon)));
+  measured.push(...(await sideBySide(daemon, batch)));
 }
 await daemon.stop();
 
@@ -161,7 +78,7 @@ const bareIdle = median(of('bare', 'idlePercent'));
 const row = (label, cell, target = '') => [label, ...names.map(cell), target];
 const percent = fixed(3);
 console.log(
-  `launch → stream: median of ${launches} warm starts, alternated; memory: ${(idleRuns / batchSize) * shownPerBatch} shown, ${idleRuns} hidden and ${idleRuns} bare instances, after ${messages} messages; idle CPU over ${idleSeconds} s`,
+  `launch → stream: median of ${launches} warm starts, alternated; memory: ${(idleRuns / batch.size) * batch.shown} shown, ${idleRuns} hidden and ${idleRuns} bare instances, after ${messages} messages; idle CPU over ${idleSeconds} s`,
 );
 printTable(names, [
   ['Launch → first stream (ms)'],
