@@ -106,8 +106,12 @@ function residentFrames(pid, frames) {
       readSync(pagemap, entries, 0, entries.length, first * 8);
       for (let at = 0; at < entries.length; at += 8) {
         const high = entries.readUInt32LE(at + 4);
-        // Bit 63: present; bits 0-54: the frame number.
-        if (high & 0x80000000) frames.add((high & 0x7fffff) * 2 ** 32 + entries.readUInt32LE(at));
+        // Bit 63: present; bits 0-54: the frame number, read as 0 without the right to see it.
+        if (!(high & 0x80000000)) continue;
+        const frame = (high & 0x7fffff) * 2 ** 32 + entries.readUInt32LE(at);
+        if (frame === 0)
+          throw new Error('page frame numbers are hidden: run the benchmarks as root');
+        frames.add(frame);
       }
     }
   } finally {
