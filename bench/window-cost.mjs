@@ -2,9 +2,10 @@
 // native notifications and a mock notification daemon, each start in fresh folders on a fresh
 // fake server whose feed already holds 50 messages: 50 messages 200 ms apart with the window
 // shown (another window has the focus) and hidden, timed POST -> Notify, with the CPU of the
-// process tree per message and the growth of its memory (PSS summed); then, shown, a steady 20 a
-// second and a burst of 1,000 (burst.mjs). Runs alternate between the builds (BENCH_BASELINE
-// names another one beside this) and the window states; each figure is the median of the runs.
+// process tree per message and the growth of its memory (PSS summed, which moves with what other
+// programs share, and every page counted once); then, shown, a steady 20 a second and a burst of
+// 1,000 (burst.mjs). BENCH_WINDOW_RUNS runs alternate between the builds (BENCH_BASELINE names
+// another one beside this) and the window states; each figure is the median of the runs.
 import { sleep } from '../tests/e2e/harness.mjs';
 import { startNotificationDaemon } from '../tests/e2e/notification-daemon.mjs';
 import { burstRun, burstSize, burstTimeoutMs } from './burst.mjs';
