@@ -129,7 +129,7 @@ describe('the main area', () => {
     expect(seen.shell?.connectionState).toBe('connecting');
     expect(screen.getByText('feed of 3')).toBeInTheDocument();
     release();
-    await act(flush);
+    await settle();
     expect(seen.shell?.connectionState).toBe('connected');
   });
 
