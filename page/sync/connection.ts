@@ -1,6 +1,6 @@
 // The connection to the one configured server: connect and first load, the live stream, the
 // catch-up after every stream gap, and the resyncs.
-import { GotifyError } from '../client/errors';
+import { GotifyError, isTokenRefusal } from '../client/errors';
 import { streamBackoffMs, type StreamState } from '../client/stream';
 import type { Application, Message } from '../client/types';
 import { insertLiveMessage, mergeBackfill } from '../store/messageMerge';
@@ -141,6 +141,7 @@ export function createConnection<F>(
         streamLive: false,
         connectionState: 'error',
         connectionDetail: detail ?? streamTokenRejectedText,
+        tokenRefused: true,
       });
       return;
     }
@@ -241,7 +242,11 @@ export function createConnection<F>(
     } catch (error) {
       if (!isCurrent()) return;
       closeLiveStream();
-      ctx.set({ connectionState: 'error', connectionDetail: errorMessage(error) });
+      ctx.set({
+        connectionState: 'error',
+        connectionDetail: errorMessage(error),
+        tokenRefused: isTokenRefusal(error),
+      });
       if (error instanceof GotifyError && error.kind === 'network-error') retryConnectLater();
     } finally {
       if (work.liveArrivals === arrivals) work.liveArrivals = null;

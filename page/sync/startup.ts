@@ -47,6 +47,7 @@ export function createStartup<F>(
         settingsLoaded: true,
         connectionState: 'error',
         connectionDetail: errorMessage(failed.reason),
+        tokenRefused: false,
       });
       return;
     }

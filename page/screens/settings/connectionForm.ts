@@ -1,12 +1,15 @@
 // The Connection tab's rules: the masked token, the connection test and the plain-http note.
-import { createGotifyClient, type HttpFetch } from '../../client';
+import { createGotifyClient, isTokenRefusal, type HttpFetch } from '../../client';
 import { errorMessage } from '../../sync/errorMessage';
 import { serverHostOf } from '../../sync/serverHost';
 
 export type ConnectionTestStatus =
   | { kind: 'idle' }
   | { kind: 'testing' }
+  /** The server answered and accepted the client token. */
   | { kind: 'ok'; version: string; host: string; checkedAt: Date }
+  /** The server answered its version but refused the client token. */
+  | { kind: 'refused'; version: string; host: string; checkedAt: Date }
   | { kind: 'error'; message: string };
 
 /** Only the last four characters stay readable; a short token shows no character at all. */
@@ -15,7 +18,10 @@ export function maskToken(token: string): string {
   return '•'.repeat(Math.max(4, token.length - 4)) + token.slice(-4);
 }
 
-/** One GET /version with the texts as typed; saves nothing. */
+/**
+ * GET /version, then one request that needs the client token, with the texts as typed; saves
+ * nothing. The version alone answers without a token, so it cannot tell a wrong one.
+ */
 export async function testConnection(
   urlText: string,
   tokenText: string,
@@ -23,13 +29,16 @@ export async function testConnection(
   now: () => Date,
 ): Promise<ConnectionTestStatus> {
   try {
-    const info = await createGotifyClient({ baseUrl: urlText, token: tokenText }, http).ping();
-    return {
-      kind: 'ok',
-      version: String(info.version ?? ''),
-      host: serverHostOf(urlText) ?? urlText,
-      checkedAt: now(),
-    };
+    const client = createGotifyClient({ baseUrl: urlText, token: tokenText }, http);
+    const info = await client.ping();
+    const reached = { version: String(info.version ?? ''), host: serverHostOf(urlText) ?? urlText };
+    try {
+      await client.listApplications();
+    } catch (error) {
+      if (isTokenRefusal(error)) return { kind: 'refused', ...reached, checkedAt: now() };
+      throw error;
+    }
+    return { kind: 'ok', ...reached, checkedAt: now() };
   } catch (error) {
     return { kind: 'error', message: errorMessage(error) };
   }
