@@ -239,3 +239,24 @@ describe('native notifications', () => {
     expect(props.onUseNativeNotificationsChange).toHaveBeenCalledWith(true);
   });
 });
+
+describe('the native notifications card', () => {
+  it.each([
+    ['granted', /^Granted/, 'text-om-success', false],
+    [
+      'unavailable',
+      /^No notification service is running on this desktop/,
+      'text-om-warning',
+      false,
+    ],
+    ['denied', /^Denied\./, 'text-om-danger', false],
+    ['default', /not yet enabled/, 'text-om-text-muted', true],
+  ] as const)('says what "%s" means', async (state, text, tone, offersRequest) => {
+    const services = fakeServices({ notificationPermissionState: async () => state });
+    renderAlerts({ useNativeNotifications: true }, services);
+    expect(await screen.findByText(text)).toHaveClass(tone);
+    const request = screen.queryByRole('button', { name: 'Request permission' });
+    if (offersRequest) expect(request).toBeInTheDocument();
+    else expect(request).toBeNull();
+  });
+});
