@@ -207,6 +207,20 @@ describe('SettingsPanel connection form', () => {
     expect(field('Server URL').value).toBe('  https://gotify.lan/  ');
   });
 
+  it.each([
+    ['', '', 'Gotify URL and client token are required.'],
+    ['   ', 'Ctok', 'Gotify URL is required.'],
+    ['https://gotify.lan', ' ', 'Gotify client token is required.'],
+  ])('does not save %j with token %j but says %j', (url, token, missing) => {
+    const { props } = renderPanel();
+    fireEvent.change(field('Server URL'), { target: { value: url } });
+    fireEvent.focus(field('Client token'));
+    fireEvent.change(field('Client token'), { target: { value: token } });
+    fireEvent.submit(field('Client token'));
+    expect(props.onSave).not.toHaveBeenCalled();
+    expect(screen.getByText(`Could not save: ${missing}`)).toHaveClass('text-om-danger');
+  });
+
   it('shows why the token cannot be kept, and warns of plain http to another computer', () => {
     renderPanel({ tokenProblem: 'No keyring is running.' });
     expect(screen.getByText('No keyring is running.')).toBeInTheDocument();

@@ -44,6 +44,16 @@ export async function testConnection(
   }
 }
 
+/** What a save still needs, as the client would say it; null when both texts are given. */
+export function missingConnectionText(urlText: string, tokenText: string): string | null {
+  const noUrl = urlText.trim() === '';
+  const noToken = tokenText.trim() === '';
+  if (noUrl && noToken) return 'Gotify URL and client token are required.';
+  if (noUrl) return 'Gotify URL is required.';
+  if (noToken) return 'Gotify client token is required.';
+  return null;
+}
+
 function isLoopbackHost(hostname: string): boolean {
   const host = hostname.toLowerCase();
   return (
