@@ -2,6 +2,7 @@
 
 #include "application.h"
 #include "application_access.h"
+#include "file_chooser.h"
 #include "web_window.h"
 
 #include <QMessageBox>
@@ -45,6 +46,11 @@ bool AppPage::javaScriptConfirm(const QUrl&, const QString& message) {
 // shown in a dialog that would render its text as rich text.
 bool AppPage::javaScriptPrompt(const QUrl&, const QString&, const QString&, QString*) {
     return false;
+}
+
+QStringList AppPage::chooseFiles(FileSelectionMode mode, const QStringList&,
+                                 const QStringList& acceptedMimeTypes) {
+    return chooseFilesFor(&window_, mode, acceptedMimeTypes);
 }
 
 } // namespace framework
