@@ -309,3 +309,50 @@ describe('pop-ups on a desktop with a compositor', () => {
     assert.equal(activeWindow(), holder.id);
   });
 });
+
+describe('pop-ups on a desktop whose compositor starts after the program', () => {
+  let compositor;
+  let gotify;
+  let holder;
+  let app;
+  before(async () => {
+    setWorkArea(workArea);
+    gotify = await startFakeGotify();
+    app = await connectedApp(gotify, slowCards);
+    holder = await focusElsewhere(app);
+  });
+  after(async () => {
+    await app?.close();
+    holder?.stop();
+    await gotify?.stop();
+    await compositor?.stop();
+  });
+
+  it('sees through around its cards the next time it shows', async () => {
+    const toast = await app.page('toast');
+    gotify.pushMessage({ title: 'Before', message: 'opaque', priority: 5 });
+    await waitForCards(toast, 1);
+    const x = await toastXWindow(app);
+    assert.equal((await waitForGeometry(x, expectedToastWindow(1, false))).depth, 24);
+    await (await cardControl(toast, 'Before', '[aria-label="Dismiss notification"]')).click();
+    await waitFor(async () => !(await windowState(app, 'toast', 'is_visible')), {
+      what: 'the toast window hidden',
+    });
+
+    compositor = await startCompositor();
+    gotify.pushMessage({ title: 'After', message: 'see-through', priority: 5 });
+    await waitForCards(toast, 1);
+    assert.equal(await windowState(app, 'toast', 'is_composited'), true);
+    const [again] = await waitFor(async () => {
+      const found = await app.xWindow('Ombrix notification');
+      return found.length ? found : null;
+    });
+    const at = await waitForGeometry(again, expectedToastWindow(1, true));
+    assert.equal(at.depth, 32, 'a window with an alpha channel');
+    assert.equal(
+      await toast.evaluate(() => getComputedStyle(document.body).backgroundColor),
+      'rgba(0, 0, 0, 0)',
+    );
+    assert.deepEqual(await slotTitles(toast), ['After']);
+  });
+});
