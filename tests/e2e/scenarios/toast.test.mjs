@@ -88,6 +88,18 @@ async function waitForGeometry(x, expected) {
   );
 }
 
+/** The toast window with `n` cards, see-through around them: its geometry on the screen. */
+async function seeThroughWindow(app, toast, n) {
+  assert.equal(await windowState(app, 'toast', 'is_composited'), true);
+  const at = await waitForGeometry(await toastXWindow(app), expectedToastWindow(n, true));
+  assert.equal(at.depth, 32, 'a window with an alpha channel');
+  assert.equal(
+    await toast.evaluate(() => getComputedStyle(document.body).backgroundColor),
+    'rgba(0, 0, 0, 0)',
+  );
+  return at;
+}
+
 async function waitForCards(toast, n) {
   await waitFor(async () => (await toast.$$('[data-testid="toast-slot"]')).length === n, {
     what: `${n} cards in the toast window`,
@@ -279,14 +291,7 @@ describe('pop-ups on a desktop with a compositor', () => {
     gotify.pushMessage({ title: 'Disk almost full', message: longBody, priority: 8 });
     gotify.pushMessage({ appid: 2, title: 'Ping lost', message: 'host down', priority: 5 });
     await waitForCards(toast, 2);
-    assert.equal(await windowState(app, 'toast', 'is_composited'), true);
-    const x = await toastXWindow(app);
-    const at = await waitForGeometry(x, expectedToastWindow(2, true));
-    assert.equal(at.depth, 32, 'a window with an alpha channel');
-    assert.equal(
-      await toast.evaluate(() => getComputedStyle(document.body).backgroundColor),
-      'rgba(0, 0, 0, 0)',
-    );
+    const at = await seeThroughWindow(app, toast, 2);
 
     const [padding, between, card] = await grabScreen(
       at,
@@ -342,17 +347,7 @@ describe('pop-ups on a desktop whose compositor starts after the program', () =>
     compositor = await startCompositor();
     gotify.pushMessage({ title: 'After', message: 'see-through', priority: 5 });
     await waitForCards(toast, 1);
-    assert.equal(await windowState(app, 'toast', 'is_composited'), true);
-    const [again] = await waitFor(async () => {
-      const found = await app.xWindow('Ombrix notification');
-      return found.length ? found : null;
-    });
-    const at = await waitForGeometry(again, expectedToastWindow(1, true));
-    assert.equal(at.depth, 32, 'a window with an alpha channel');
-    assert.equal(
-      await toast.evaluate(() => getComputedStyle(document.body).backgroundColor),
-      'rgba(0, 0, 0, 0)',
-    );
+    await seeThroughWindow(app, toast, 1);
     assert.deepEqual(await slotTitles(toast), ['After']);
   });
 });
