@@ -2,43 +2,21 @@
 // on and a mock notification daemon on the session bus: 200 messages POSTed one at a time, each
 // timed from the server's push, and from the POST, to the daemon's Notify call; launch to the
 // first stream connection over warm starts; memory of the process tree; CPU when idle.
-import { spawn } from 'node:child_process';
-import { dirname, join } from 'node:path';
 import { preciseNow, startFakeGotify } from '../tests/e2e/fake-gotify.mjs';
 import { configuredDirs, launchApp, sleep, waitFor } from '../tests/e2e/harness.mjs';
 import { startNotificationDaemon } from '../tests/e2e/notification-daemon.mjs';
 import { hideMainWindow } from '../tests/e2e/program-data.mjs';
+import { bareQtLaunchToStream } from './bare.mjs';
+import { percentile } from './figures.mjs';
 import { clockTicksPerSecond, treeCpuTicks, treeMemoryKiB } from './process-tree.mjs';
 
 const messageCount = Number(process.env.BENCH_MESSAGES ?? 200);
 const launches = Number(process.env.BENCH_RUNS ?? 5);
 const idleSeconds = Number(process.env.BENCH_IDLE_SECONDS ?? 30);
 
-const percentile = (xs, p) => {
-  const sorted = [...xs].sort((a, b) => a - b);
-  return sorted[Math.min(sorted.length - 1, Math.floor((p / 100) * sorted.length))];
-};
-
-// A bare Qt program that opens the same stream: the yardstick of the program's own start.
-const bareStream = join(dirname(process.env.OMBRIX_BIN ?? 'build/ombrix'), 'bench/bare_stream');
-function bareLaunchToStream() {
-  const opened = gotify.streamsOpened();
-  const spawnedAt = preciseNow();
-  const url = `${gotify.url.replace(/^http/, 'ws')}/stream`;
-  return new Promise((resolve, reject) => {
-    const proc = spawn(bareStream, [url, gotify.token], { stdio: 'ignore' });
-    proc.on('error', reject);
-    proc.on('exit', (code) =>
-      code === 0 && gotify.streamsOpened() > opened
-        ? resolve(gotify.streamOpenTimes[opened] - spawnedAt)
-        : reject(new Error(`bare_stream ended with ${code}`)),
-    );
-  });
-}
-
 const gotify = await startFakeGotify();
 const bare = [];
-for (let i = 0; i < launches; i += 1) bare.push(await bareLaunchToStream());
+for (let i = 0; i < launches; i += 1) bare.push(await bareQtLaunchToStream(gotify));
 const daemon = await startNotificationDaemon();
 // The first start writes the token into the keyring; the starts measured below are warm.
 const dirs = await configuredDirs(gotify, { config: { useNativeNotifications: true } });

@@ -1,6 +1,7 @@
 // A process and its descendants (the host and its web engine processes), read from /proc: their
 // memory and the CPU time they used.
-import { readFileSync, readdirSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import { closeSync, openSync, readFileSync, readSync, readdirSync } from 'node:fs';
 
 const statFields = (pid) => {
   const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
@@ -47,3 +48,83 @@ export function treeCpuTicks(pid) {
 }
 
 export const clockTicksPerSecond = 100;
+
+/**
+ * CPU time of every thread in the tree, in nanoseconds by thread id: the scheduler's own count,
+ * finer than the clock ticks of `treeCpuTicks`, for the small figures of an idle program.
+ */
+export function treeThreadCpuNs(pid) {
+  const times = new Map();
+  for (const p of processTree(pid)) {
+    let threads = [];
+    try {
+      threads = readdirSync(`/proc/${p}/task`);
+    } catch {
+      continue; // the process ended while we looked
+    }
+    for (const tid of threads) {
+      try {
+        times.set(
+          tid,
+          Number(readFileSync(`/proc/${p}/task/${tid}/schedstat`, 'utf8').split(' ')[0]),
+        );
+      } catch {
+        // The thread ended while we looked.
+      }
+    }
+  }
+  return times;
+}
+
+/** Milliseconds of CPU the tree used between two `treeThreadCpuNs` readings. */
+export function cpuMsBetween(before, after) {
+  let ns = 0;
+  // A thread born in between counts from zero; one that ended in between is lost with its time.
+  for (const [tid, time] of after) ns += time - (before.get(tid) ?? 0);
+  return ns / 1e6;
+}
+
+const pageBytes = Number(execFileSync('getconf', ['PAGESIZE'], { encoding: 'utf8' }));
+
+/** Page frames resident in one process (read as root: the frame numbers are hidden otherwise). */
+function residentFrames(pid, frames) {
+  let smaps;
+  let pagemap;
+  try {
+    smaps = readFileSync(`/proc/${pid}/smaps`, 'utf8');
+    pagemap = openSync(`/proc/${pid}/pagemap`, 'r');
+  } catch {
+    return; // the process ended while we looked
+  }
+  try {
+    for (const [, from, to, rss] of smaps.matchAll(
+      /^([0-9a-f]+)-([0-9a-f]+) [^\n]*\n(?:(?!Rss:)[^\n]*\n)*Rss:\s+(\d+)/gm,
+    )) {
+      if (rss === '0') continue;
+      const first = parseInt(from, 16) / pageBytes;
+      const entries = Buffer.alloc(((parseInt(to, 16) - parseInt(from, 16)) / pageBytes) * 8);
+      readSync(pagemap, entries, 0, entries.length, first * 8);
+      for (let at = 0; at < entries.length; at += 8) {
+        const high = entries.readUInt32LE(at + 4);
+        // Bit 63: present; bits 0-54: the frame number, read as 0 without the right to see it.
+        if (!(high & 0x80000000)) continue;
+        const frame = (high & 0x7fffff) * 2 ** 32 + entries.readUInt32LE(at);
+        if (frame === 0)
+          throw new Error('page frame numbers are hidden: run the benchmarks as root');
+        frames.add(frame);
+      }
+    }
+  } finally {
+    closeSync(pagemap);
+  }
+}
+
+/**
+ * The tree's resident memory with every page counted once, however many of its processes map
+ * it, and in full when processes outside the tree share it too, in KiB.
+ */
+export function treeUniqueKiB(pid) {
+  const frames = new Set();
+  for (const p of processTree(pid)) residentFrames(p, frames);
+  return (frames.size * pageBytes) / 1024;
+}

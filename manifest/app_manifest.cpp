@@ -84,6 +84,7 @@ QList<Capability> capabilities() {
         {
             grant("core:window:allow-show", {QStringLiteral("toast")}),
             grant("core:window:allow-hide", {QStringLiteral("toast")}),
+            grant("core:window:allow-set-color-scheme"),
             grant("http:default",
                   {QStringLiteral("http://*:*/**"), QStringLiteral("https://*:*/**")}),
             grant("notification:default"),

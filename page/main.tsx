@@ -1,11 +1,11 @@
 import './styles.css';
 import { isToastWindow } from './entry';
-import { mount as mountMain } from './mountMain';
-import { mount as mountToast } from './toast/mountToast';
 
 const root = document.getElementById('root');
 if (root) {
   const toast = isToastWindow(window.location.hash);
   root.dataset.window = toast ? 'toast' : 'main';
-  (toast ? mountToast : mountMain)(root);
+  // Each window loads only its own root: the toast window never parses the main window's screens.
+  const loading = toast ? import('./toast/mountToast') : import('./mountMain');
+  void loading.then(({ mount }) => mount(root));
 }

@@ -1,5 +1,6 @@
 #include "setup.h"
 
+#include "commands/signal_quit.h"
 #include "commands/window_control.h"
 #include "monitors/screen_monitors.h"
 #include "tray/tray.h"
@@ -16,6 +17,7 @@ QString setup_app(framework::Application& app) {
     const QList<MonitorOption> monitors =
         main ? build_monitor_options(screen_monitors(), primary_monitor()) : QList<MonitorOption>{};
     const QPointer<Tray> tray = new Tray(app, monitors, &app);
+    quit_on_signals(app);
     if (main)
         QObject::connect(main, &framework::WebWindow::closeRequested, main,
                          [main, tray](QCloseEvent* event) {

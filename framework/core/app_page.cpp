@@ -2,9 +2,12 @@
 
 #include "application.h"
 #include "application_access.h"
+#include "console_line.h"
+#include "dialog_palette.h"
 #include "file_chooser.h"
 #include "web_window.h"
 
+#include <QLoggingCategory>
 #include <QMessageBox>
 
 namespace framework {
@@ -24,6 +27,9 @@ bool AppPage::acceptNavigationRequest(const QUrl& url, NavigationType, bool isMa
 }
 
 namespace {
+// The engine's own category for page console lines, with its threshold: warnings and errors.
+Q_LOGGING_CATEGORY(pageConsole, "js", QtWarningMsg)
+
 QString titleOf(const WebWindow& window) {
     return applicationOf(window).appContext().config.productName;
 }
@@ -32,6 +38,7 @@ QString titleOf(const WebWindow& window) {
 void AppPage::javaScriptAlert(const QUrl&, const QString& message) {
     QMessageBox box(QMessageBox::Information, titleOf(window_), message, QMessageBox::Ok, &window_);
     box.setTextFormat(Qt::PlainText);
+    box.setPalette(dialogPalette(window_.colorScheme()));
     box.exec();
 }
 
@@ -39,6 +46,7 @@ bool AppPage::javaScriptConfirm(const QUrl&, const QString& message) {
     QMessageBox box(QMessageBox::Question, titleOf(window_), message,
                     QMessageBox::Ok | QMessageBox::Cancel, &window_);
     box.setTextFormat(Qt::PlainText);
+    box.setPalette(dialogPalette(window_.colorScheme()));
     return box.exec() == QMessageBox::Ok;
 }
 
@@ -51,6 +59,21 @@ bool AppPage::javaScriptPrompt(const QUrl&, const QString&, const QString&, QStr
 QStringList AppPage::chooseFiles(FileSelectionMode mode, const QStringList&,
                                  const QStringList& acceptedMimeTypes) {
     return chooseFilesFor(&window_, mode, acceptedMimeTypes);
+}
+
+void AppPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
+                                       int, const QString&) {
+    switch (level) {
+    case InfoMessageLevel:
+        qCInfo(pageConsole).noquote() << consoleLine(message);
+        break;
+    case WarningMessageLevel:
+        qCWarning(pageConsole).noquote() << consoleLine(message);
+        break;
+    case ErrorMessageLevel:
+        qCCritical(pageConsole).noquote() << consoleLine(message);
+        break;
+    }
 }
 
 } // namespace framework

@@ -12,7 +12,8 @@ class WebWindow;
 // another origin, or of the origin but with no asset, would take the window off the application.
 // A refused navigation still reports a load that starts and fails while the running document
 // stays, so only an accepted one means a new document. Its dialogs show their text as plain text:
-// a confirm may carry titles that a server wrote.
+// a confirm may carry titles that a server wrote; for the same reason its console lines reach the
+// log escaped and cut (`consoleLine`). Dialogs follow the colour scheme the page reported.
 class AppPage : public QWebEnginePage {
     Q_OBJECT
 public:
@@ -26,6 +27,8 @@ protected:
                           QString* result) override;
     QStringList chooseFiles(FileSelectionMode mode, const QStringList& oldFiles,
                             const QStringList& acceptedMimeTypes) override;
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
+                                  int lineNumber, const QString& sourceId) override;
 
 private:
     WebWindow& window_;

@@ -107,13 +107,13 @@ Service* Application::service(const QString& name) const {
     return nullptr;
 }
 
-void Application::handleNewWindowRequests(std::function<void(const QUrl&)> handler) {
+void Application::handleNewWindowRequests(NewWindowHandler handler) {
     newWindowHandler_ = std::move(handler);
 }
 
-void Application::openExternal(const QUrl& url) const {
+void Application::openExternal(const QString& window, const QUrl& url) const {
     if (newWindowHandler_)
-        newWindowHandler_(url);
+        newWindowHandler_(window, url);
 }
 
 void Application::dispatch(const Invocation& call, const Reply& reply) const {

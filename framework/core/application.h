@@ -61,10 +61,11 @@ public:
     std::optional<QStringList> grant(const QString& window, const QString& command) const override;
     Service* service(const QString& name) const override;
     void addPageScript(const QString& source) override { pageScripts_ << source; }
-    void handleNewWindowRequests(std::function<void(const QUrl&)> handler) override;
+    void handleNewWindowRequests(NewWindowHandler handler) override;
     void exit(int code) override;
 
-    void openExternal(const QUrl& url) const;
+    // A page of `window` asked for a new window on `url`.
+    void openExternal(const QString& window, const QUrl& url) const;
     void dispatch(const Invocation& call, const Reply& reply) const;
 
     // Creates the windows, runs the setup hook and the event loop. Returns the exit code.
@@ -89,7 +90,7 @@ private:
     DiskWriter* writer_;
     QWebEngineProfile* profile_ = nullptr;
     QList<QPointer<WebWindow>> windows_;
-    std::function<void(const QUrl&)> newWindowHandler_;
+    NewWindowHandler newWindowHandler_;
     QStringList pageScripts_;
     bool running_ = false;
     std::optional<int> exitBeforeStart_;

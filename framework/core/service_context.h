@@ -51,8 +51,9 @@ public:
 
     // A script every page gets at document creation, after the bridge.
     virtual void addPageScript(const QString& source) = 0;
-    // Where a page's request for a new window goes.
-    virtual void handleNewWindowRequests(std::function<void(const QUrl&)> handler) = 0;
+    // Where a page's request for a new window goes, with the label of the window that asked.
+    using NewWindowHandler = std::function<void(const QString& window, const QUrl& url)>;
+    virtual void handleNewWindowRequests(NewWindowHandler handler) = 0;
 
     // Ends the event loop with this exit code; before the loop runs, the run returns it at once
     // and no window is created.

@@ -68,9 +68,10 @@ void WebWindow::installPage() {
     appPage_ = page;
 
     // A page never gets a window of its own: the address goes to the opener, which decides.
-    connect(
-        page, &QWebEnginePage::newWindowRequested, this,
-        [this](QWebEngineNewWindowRequest& request) { app_.openExternal(request.requestedUrl()); });
+    connect(page, &QWebEnginePage::newWindowRequested, this,
+            [this](QWebEngineNewWindowRequest& request) {
+                app_.openExternal(label(), request.requestedUrl());
+            });
     connect(page, &QWebEnginePage::renderProcessTerminated, this, [this] {
         resetPage();
         reloadUnlessLooping(QStringLiteral("the page crashed again right after reloading"));

@@ -42,6 +42,9 @@ public:
     // Focus as the page is told it (see updateFocus); QWidget::hasFocus means keyboard focus.
     bool pageFocused() const { return reportedFocus_; }
     void setAlwaysOnTop(bool on);
+    // "light" or "dark", as the page draws itself; its dialogs follow it. Empty until reported.
+    QString colorScheme() const { return colorScheme_; }
+    void setColorScheme(const QString& scheme) { colorScheme_ = scheme; }
     void unminimize();
     void focusWindow();
 
@@ -79,6 +82,7 @@ private:
     bool reportedFocus_ = false;
     bool showedAppPage_ = false; // the window has shown one of the application's pages
     bool translucent_ = false;
+    QString colorScheme_;
     QList<QDeadlineTimer> recentReloads_; // after a renderer crash, each expiring a minute later
 };
 

@@ -246,6 +246,15 @@ QList<Command> WindowService::commands() {
             w.setAlwaysOnTop(*on);
         return QString();
     });
+    rows << operation("set_color_scheme", [](M w, A args) {
+        const auto scheme = args.text(QStringLiteral("scheme"));
+        if (!scheme)
+            return QString();
+        if (*scheme != QLatin1String("light") && *scheme != QLatin1String("dark"))
+            return QStringLiteral("colour scheme must be \"light\" or \"dark\"");
+        w.setColorScheme(*scheme);
+        return QString();
+    });
     rows << operation("set_focus", [](M w, A) {
         w.focusWindow();
         return QString();

@@ -77,13 +77,14 @@ it('gives binary bodies byte for byte and text bodies as text', async () => {
         }
       : { status: 200, statusText: 'OK', url: '', headers: [], body: 'héllo' },
   );
-  const image = await fetch('https://gotify.lan/image', { maxBodyBytes: 1024 });
+  const image = await fetch('https://gotify.lan/image', { maxBodyBytes: 1024, timeoutMs: 5000 });
   expect([...(await image.bytes())]).toEqual(png);
-  expect(host.calls[0].args.maxBodyBytes).toBe(1024);
+  expect(host.calls[0].args).toMatchObject({ maxBodyBytes: 1024, timeoutMs: 5000 });
   const text = await fetch('https://gotify.lan/text');
   await expect(text.text()).resolves.toBe('héllo');
   expect([...(await text.bytes())]).toEqual([0x68, 0xc3, 0xa9, 0x6c, 0x6c, 0x6f]);
   expect(host.calls[1].args).not.toHaveProperty('maxBodyBytes');
+  expect(host.calls[1].args).not.toHaveProperty('timeoutMs');
 });
 
 it('keeps a byte-order mark in the bytes and leaves it out of the text', async () => {

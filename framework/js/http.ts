@@ -12,6 +12,8 @@ export interface FetchInit {
   signal?: AbortSignal;
   /** A longer body fails the request; the host's own limit is the most. */
   maxBodyBytes?: number;
+  /** The whole request, redirects included, fails after this long; the host's bound is the most. */
+  timeoutMs?: number;
 }
 
 export interface FetchResponse {
@@ -92,6 +94,7 @@ export async function fetch(url: string, init: FetchInit = {}): Promise<FetchRes
       headers: headerList(init.headers),
       body: init.body ?? null,
       ...(init.maxBodyBytes === undefined ? {} : { maxBodyBytes: init.maxBodyBytes }),
+      ...(init.timeoutMs === undefined ? {} : { timeoutMs: init.timeoutMs }),
     });
     return toResponse(answer);
   } finally {

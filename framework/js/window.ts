@@ -42,6 +42,8 @@ export interface WindowHandle {
   /** Logical (CSS) pixels. */
   setPosition(x: number, y: number): Promise<void>;
   setAlwaysOnTop(alwaysOnTop: boolean): Promise<void>;
+  /** The scheme the page draws in; the window's dialogs follow it. */
+  setColorScheme(scheme: Theme): Promise<void>;
 }
 
 interface FocusReport {
@@ -75,6 +77,7 @@ export function windowHandle(label?: string): WindowHandle {
       call<void>('set_size', { width: Math.round(width), height: Math.round(height) }),
     setPosition: (x, y) => call<void>('set_position', { x: Math.round(x), y: Math.round(y) }),
     setAlwaysOnTop: (alwaysOnTop) => call<void>('set_always_on_top', { alwaysOnTop }),
+    setColorScheme: (scheme) => call<void>('set_color_scheme', { scheme }),
   };
 }
 

@@ -17,6 +17,8 @@ using loopback::httpResponse;
 
 namespace {
 
+using namespace std::chrono_literals;
+
 const QStringList kScope{QStringLiteral("http://*:*/**"), QStringLiteral("https://*:*/**")};
 const QJsonArray kGotifyHeaders{QJsonArray{"X-Gotify-Key", "secret-token"},
                                 QJsonArray{"Accept", "application/json"}, QJsonArray{"Origin", ""}};
@@ -27,8 +29,9 @@ protected:
                                             const QStringList& scope = kScope) {
         return (quickHarness ? *quickHarness : harness).call(command, args, scope);
     }
-    void useQuickService() {
-        quick.emplace(std::chrono::milliseconds(300));
+    void useQuickService(framework::HttpTimeouts timeouts = {.silence = 300ms}) {
+        quickHarness.reset(); // it names the service it is made for
+        quick.emplace(timeouts);
         quickHarness.emplace(*quick);
     }
     std::shared_ptr<testreply::Answer> get(const QString& url, quint32 id = 1,
@@ -46,9 +49,9 @@ protected:
         return {};
     }
 
-    HttpService service{std::chrono::seconds(10)};
+    HttpService service{{.silence = 10s}};
     testservice::Harness harness{service};
-    std::optional<HttpService> quick; // for the time-out: gives up after 300 ms without data
+    std::optional<HttpService> quick; // for the time-outs: short ones
     std::optional<testservice::Harness> quickHarness;
     loopback::HttpPeer server;
 };
@@ -159,6 +162,33 @@ TEST_F(HttpTest, AStalledServerTimesOutAndACancelEndsARequest) {
     EXPECT_TRUE(cancel->ok);
     ASSERT_TRUE(cancelled->wait(100));
     EXPECT_EQ(cancelled->value.toString(), "request cancelled");
+}
+
+// A body that keeps trickling in is never silent; the whole request still ends, at the bound
+// the page asked for or at the service's own when that is less.
+TEST_F(HttpTest, ATricklingBodyEndsAtTheWholeRequestBound) {
+    struct Row {
+        std::chrono::milliseconds serviceBound;
+        qint64 pageBound;
+        QString error;
+    };
+    loopback::TricklePeer trickle;
+    for (const Row& row : {Row{10s, 300, "request timed out after 300 ms"},
+                           Row{300ms, 100000, "request timed out after 300 ms"}}) {
+        useQuickService({.silence = 10s, .whole = row.serviceBound});
+        const auto answer = call("http|fetch", {{"id", 1},
+                                                {"method", "GET"},
+                                                {"url", trickle.origin() + "/slow"},
+                                                {"timeoutMs", row.pageBound}});
+        ASSERT_TRUE(answer->wait());
+        EXPECT_FALSE(answer->ok);
+        EXPECT_EQ(answer->value.toString(), row.error);
+    }
+    const auto refused =
+        call("http|fetch",
+             {{"id", 2}, {"method", "GET"}, {"url", trickle.origin() + "/slow"}, {"timeoutMs", 0}});
+    EXPECT_TRUE(refused->value.toString().startsWith("invalid args `timeoutMs`"))
+        << refused->value.toString().toStdString();
 }
 
 TEST_F(HttpTest, APageThatGoesTakesItsRequestsAlong) {

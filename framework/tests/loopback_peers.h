@@ -14,7 +14,9 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTimer>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -95,6 +97,26 @@ private:
     QString scheme_ = QStringLiteral("http");
 };
 
+// Answers every request with a head that announces a long body, then sends one byte of it per
+// `interval`: never silent for long, never done soon.
+class TricklePeer : public RequestServer {
+public:
+    explicit TricklePeer(std::chrono::milliseconds interval = std::chrono::milliseconds(20))
+        : interval_(interval) {}
+    QString origin() const { return QStringLiteral("http://127.0.0.1:%1").arg(port()); }
+
+protected:
+    void onRequest(QTcpSocket* socket, const QByteArray&) override {
+        socket->write("HTTP/1.1 200 OK\r\nContent-Length: 1000000\r\n\r\n");
+        auto* drip = new QTimer(socket);
+        connect(drip, &QTimer::timeout, socket, [socket] { socket->write("x"); });
+        drip->start(interval_);
+    }
+
+private:
+    std::chrono::milliseconds interval_;
+};
+
 // The server side of a WebSocket upgrade, done by hand so a test controls every byte:
 // `refusal` answers the upgrade with that raw HTTP response, `stallHandshake` answers nothing,
 // otherwise it accepts and writes `afterUpgrade` in the same packet. It never answers a ping.
@@ -105,9 +127,16 @@ public:
     bool stallHandshake = false;
     QByteArray afterUpgrade;
 
-    // Server frames are not masked.
-    static QByteArray frame(quint8 opcode, const QByteArray& payload) {
-        return QByteArray(1, char(0x80 | opcode)) + char(payload.size()) + payload;
+    // Server frames are not masked. A frame without `final` is followed by continuations
+    // (opcode 0), the last one final.
+    static QByteArray frame(quint8 opcode, const QByteArray& payload, bool final = true) {
+        QByteArray head(1, char((final ? 0x80 : 0) | opcode));
+        const quint64 size = quint64(payload.size());
+        const int lengthBytes = size < 126 ? 0 : size <= 0xffff ? 2 : 8;
+        head += char(lengthBytes == 0 ? size : lengthBytes == 2 ? 126 : 127);
+        for (int shift = 8 * (lengthBytes - 1); shift >= 0; shift -= 8)
+            head += char((size >> shift) & 0xff);
+        return head + payload;
     }
     static QByteArray close(quint16 code, const QByteArray& reason) {
         return frame(0x8, QByteArray(1, char(code >> 8)) + char(code & 0xff) + reason);

@@ -44,5 +44,8 @@ inline const QString kPruneCount = statement("pruneCount");
 inline const QString kPruneReadState = statement("pruneReadState");
 inline const QString kCount = statement("count");
 inline const QString kOldest = statement("oldest");
+inline const QString kStoredDates = statement("storedDates");
+inline const QString kDeleteAllMessages = statement("deleteAllMessages");
+inline const QString kDeleteAllReadState = statement("deleteAllReadState");
 
 } // namespace message_statements

@@ -17,13 +17,15 @@ namespace {
 
 const QStringList kManifestScope = {"mailto:*", "tel:*", "http://*", "https://*"};
 
-// An application with only the opener, granted to "main" as the manifest grants it, whose
-// system handler records what it was given. The Downloads folder lives in a temporary home.
+// An application with only the opener, granted to "main" as the manifest grants it (and to
+// "toast" as a test says), whose system handler records what it was given. The Downloads folder
+// lives in a temporary home.
 class OpenerTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(downloads_.ready); }
 
-    std::unique_ptr<Application> makeApp(QList<PermissionGrant> grants) {
+    std::unique_ptr<Application> makeApp(QList<PermissionGrant> grants,
+                                         QList<PermissionGrant> toastGrants = {}) {
         auto opener = std::make_unique<OpenerService>([this](const QUrl& url) {
             opened_ << url;
             return true;
@@ -31,8 +33,12 @@ protected:
         AppContext context;
         WindowConfig main;
         main.label = "main";
-        context.config.windows = {main};
+        WindowConfig toast;
+        toast.label = "toast";
+        context.config.windows = {main, toast};
         context.capabilities = {Capability{"default", {"main"}, std::move(grants)}};
+        if (!toastGrants.isEmpty())
+            context.capabilities.append(Capability{"toast", {"toast"}, std::move(toastGrants)});
         QString error;
         auto app = Builder().plugin(std::move(opener)).build(std::move(context), &error);
         EXPECT_TRUE(app) << error.toStdString();
@@ -71,16 +77,19 @@ TEST_P(OpenUrlScope, OpensOnlyTheSchemesOfTheScope) {
 
 INSTANTIATE_TEST_SUITE_P(
     Urls, OpenUrlScope,
-    ::testing::Values(UrlCase{"https://example.com/a?b=c#d", true},
-                      UrlCase{"http://127.0.0.1:8080/", true},
-                      UrlCase{"HTTPS://Example.COM/Path", true},
-                      UrlCase{"mailto:someone@example.com", true}, UrlCase{"tel:+15551234", true},
-                      UrlCase{"file:///etc/passwd", false}, UrlCase{"javascript:alert(1)", false},
-                      UrlCase{"javascript:alert(1)//https://example.com", false},
-                      UrlCase{"ftp://example.com/file", false},
-                      UrlCase{"data:text/html,<b>x</b>", false}, UrlCase{"http:example.com", false},
-                      UrlCase{"relative/page.html", false}, UrlCase{"//example.com/x", false},
-                      UrlCase{"", false}));
+    ::testing::Values(
+        UrlCase{"https://example.com/a?b=c#d", true}, UrlCase{"http://127.0.0.1:8080/", true},
+        UrlCase{"HTTPS://Example.COM/Path", true}, UrlCase{"mailto:someone@example.com", true},
+        UrlCase{"tel:+15551234", true},
+        UrlCase{"mailto:a@example.com?subject=attach&body=attachment", true},
+        UrlCase{"mailto:a@example.com?attach=/home/me/.ssh/id_ed25519", false},
+        UrlCase{"mailto:a@example.com?subject=Hi&Attachment=file:///etc/passwd", false},
+        UrlCase{"mailto:?to=a@example.com&ATT%41CH=%2Fetc%2Fshadow", false},
+        UrlCase{"file:///etc/passwd", false}, UrlCase{"javascript:alert(1)", false},
+        UrlCase{"javascript:alert(1)//https://example.com", false},
+        UrlCase{"ftp://example.com/file", false}, UrlCase{"data:text/html,<b>x</b>", false},
+        UrlCase{"http:example.com", false}, UrlCase{"relative/page.html", false},
+        UrlCase{"//example.com/x", false}, UrlCase{"", false}));
 
 // The system's handler would pass a user name and password on and show them.
 TEST_F(OpenerTest, RefusesUrlsThatCarryCredentials) {
@@ -90,7 +99,7 @@ TEST_F(OpenerTest, RefusesUrlsThatCarryCredentials) {
         EXPECT_FALSE(answer->ok) << url;
         EXPECT_EQ(answer->value.toString(),
                   "the opener does not open URLs that carry a user name or password");
-        app->openExternal(QUrl(url));
+        app->openExternal("main", QUrl(url));
     }
     EXPECT_TRUE(opened_.isEmpty());
 }
@@ -193,18 +202,44 @@ TEST_F(OpenerTest, RevealWithoutAFileManagerOpensTheItemsFolder) {
 
 TEST_F(OpenerTest, NewWindowRequestsGoToTheSystemOnlyInsideTheScope) {
     const auto app = manifestApp();
-    app->openExternal(QUrl("https://example.com/"));
-    app->openExternal(QUrl("mailto:a@example.com"));
-    app->openExternal(QUrl("file:///etc/passwd"));
-    app->openExternal(QUrl("ombrix://localhost/index.html"));
-    app->openExternal(QUrl("javascript:alert(1)"));
+    for (const char* url :
+         {"https://example.com/", "mailto:a@example.com", "file:///etc/passwd",
+          "ombrix://localhost/index.html", "javascript:alert(1)", "mailto:a@example.com?attach=x"})
+        app->openExternal("main", QUrl(url));
     EXPECT_EQ(opened_, (QList<QUrl>{QUrl("https://example.com/"), QUrl("mailto:a@example.com")}));
 }
 
-TEST_F(OpenerTest, NewWindowRequestsAreDroppedWhenNoWindowMayOpenUrls) {
-    const auto app = makeApp({{"opener:allow-open-path", {}}});
-    app->openExternal(QUrl("https://example.com/"));
-    EXPECT_TRUE(opened_.isEmpty());
+// Each window's requests are judged by that window's own grant, never by another window's.
+TEST_F(OpenerTest, NewWindowRequestsAreJudgedByTheGrantOfTheWindowThatAsked) {
+    struct Row {
+        const char* name;
+        QList<PermissionGrant> main;
+        QList<PermissionGrant> toast;
+        QList<QUrl> openedFromMain;
+        QList<QUrl> openedFromToast;
+    };
+    const QUrl web("https://example.com/");
+    const QUrl mail("mailto:a@example.com");
+    const Row rows[] = {
+        {"only main may open", {{"opener:default", kManifestScope}}, {}, {web, mail}, {}},
+        {"the toast may open mail only",
+         {{"opener:default", kManifestScope}},
+         {{"opener:default", {"mailto:*"}}},
+         {web, mail},
+         {mail}},
+        {"no window may open URLs", {{"opener:allow-open-path", {}}}, {}, {}, {}},
+    };
+    for (const Row& row : rows) {
+        const auto app = makeApp(row.main, row.toast);
+        opened_.clear();
+        app->openExternal("main", web);
+        app->openExternal("main", mail);
+        EXPECT_EQ(opened_, row.openedFromMain) << row.name;
+        opened_.clear();
+        app->openExternal("toast", web);
+        app->openExternal("toast", mail);
+        EXPECT_EQ(opened_, row.openedFromToast) << row.name;
+    }
 }
 
 } // namespace

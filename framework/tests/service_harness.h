@@ -80,13 +80,13 @@ public:
     }
     framework::Service* service(const QString&) const override { return nullptr; }
     void addPageScript(const QString& source) override { pageScripts << source; }
-    void handleNewWindowRequests(std::function<void(const QUrl&)> handler) override {
+    void handleNewWindowRequests(NewWindowHandler handler) override {
         newWindow = std::move(handler);
     }
     void exit(int code) override { exitCode = code; }
 
     QStringList pageScripts;
-    std::function<void(const QUrl&)> newWindow;
+    NewWindowHandler newWindow;
     std::optional<int> exitCode;
 
 private:

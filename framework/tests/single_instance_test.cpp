@@ -1,9 +1,11 @@
 #include "core/builder.h"
+#include "services/single_instance/private_folder.h"
 #include "services/single_instance/single_instance_service.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QSignalSpy>
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -39,8 +42,13 @@ struct SecondStartSeen {
     bool onGuiThread = false;
 };
 
-std::unique_ptr<Application> firstInstance(const QString& identifier,
-                                           QList<SecondStartSeen>* seen) {
+// Stands in for a peer that runs as another user.
+bool anotherUser(qintptr) {
+    return false;
+}
+
+std::unique_ptr<Application> firstInstance(const QString& identifier, QList<SecondStartSeen>* seen,
+                                           PeerCheck peerCheck = peerIsThisUser) {
     AppContext context;
     context.config.identifier = identifier;
     QString error;
@@ -49,7 +57,8 @@ std::unique_ptr<Application> firstInstance(const QString& identifier,
             .plugin(std::make_unique<SingleInstanceService>(
                 [seen](ServiceContext&, const QStringList& args, const QString& cwd) {
                     *seen << SecondStartSeen{args, cwd, QThread::currentThread() == qApp->thread()};
-                }))
+                },
+                std::move(peerCheck)))
             .build(std::move(context), &error);
     EXPECT_TRUE(app) << error.toStdString();
     return app;
@@ -131,4 +140,94 @@ TEST(SingleInstance, AMalformedMessageIsRefusedWithoutCallingBack) {
     EXPECT_TRUE(seen.isEmpty());
 }
 
+TEST(SingleInstance, AListenerOfAnotherUserGetsNoArgumentsAndTheStartIsTheFirst) {
+    const QString identifier = uniqueIdentifier();
+    const QString name = SingleInstanceService::serverName(identifier);
+    QLocalServer foreign;
+    ASSERT_TRUE(foreign.listen(name)) << foreign.errorString().toStdString();
+
+    QList<SecondStartSeen> seen;
+    const auto app = firstInstance(identifier, &seen, anotherUser);
+    ASSERT_TRUE(app);
+    EXPECT_FALSE(app->exitBeforeStart());
+    ASSERT_TRUE(foreign.waitForNewConnection(5000));
+    QLocalSocket* const contact = foreign.nextPendingConnection();
+    ASSERT_TRUE(contact);
+    QByteArray received;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            received += contact->readAll();
+            return contact->state() == QLocalSocket::UnconnectedState;
+        },
+        5000));
+    EXPECT_EQ(received + contact->readAll(), QByteArray());
+
+    // It listens in the foreign listener's place.
+    QLocalSocket later;
+    later.connectToServer(name);
+    EXPECT_TRUE(later.waitForConnected(2000));
+}
+
+TEST(SingleInstance, AStartOfAnotherUserIsNotHeard) {
+    const QString identifier = uniqueIdentifier();
+    QList<SecondStartSeen> seen;
+    const auto app = firstInstance(identifier, &seen, anotherUser);
+    EXPECT_EQ(runProbe(identifier, {"--secret"}), 1);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(seen.isEmpty());
+}
+
 } // namespace
+
+namespace {
+
+mode_t modeOf(const QString& path) {
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 0777 : 0;
+}
+
+QString folderWithMode(const QTemporaryDir& dir, const char* name, mode_t mode) {
+    const QString path = dir.filePath(QLatin1String(name));
+    QDir().mkpath(path);
+    ::chmod(QFile::encodeName(path).constData(), mode);
+    return path;
+}
+
+} // namespace
+
+TEST(SingleInstanceFolder, UsesTheRuntimeFolderOnlyWhenItIsThisUsersAlone) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString fallback = dir.filePath("cache/instance");
+    struct Row {
+        const char* name;
+        QString runtime;
+        bool runtimeChosen;
+    };
+    const Row rows[] = {
+        {"no runtime folder", "", false},
+        {"a runtime folder that does not exist", dir.filePath("gone"), false},
+        {"a runtime folder others can read", folderWithMode(dir, "open", 0755), false},
+        {"a runtime folder of this user's alone", folderWithMode(dir, "own", 0700), true},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(privateSocketFolder(row.runtime, fallback),
+                  row.runtimeChosen ? row.runtime : fallback)
+            << row.name;
+        if (!row.runtimeChosen)
+            EXPECT_EQ(modeOf(fallback), 0700u) << row.name;
+    }
+
+    // A fallback made open by someone's umask or hand is made private again.
+    ::chmod(QFile::encodeName(fallback).constData(), 0755);
+    EXPECT_EQ(privateSocketFolder({}, fallback), fallback);
+    EXPECT_EQ(modeOf(fallback), 0700u);
+
+    // Another user's folder is neither used nor changed (only root can give one away).
+    const QString foreign = folderWithMode(dir, "foreign", 0700);
+    if (::chown(QFile::encodeName(foreign).constData(), ::getuid() + 1, -1) != 0)
+        GTEST_SKIP() << "cannot give a folder to another user";
+    EXPECT_EQ(privateSocketFolder(foreign, fallback), fallback);
+    EXPECT_EQ(privateSocketFolder({}, foreign), QString());
+    EXPECT_EQ(modeOf(foreign), 0700u);
+}

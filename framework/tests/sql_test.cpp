@@ -12,9 +12,11 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -213,6 +215,23 @@ TEST_F(MessageTableTest, CountPruneKeepsTheHighestIdsWhateverTheirDates) {
     EXPECT_EQ(ids(select("SELECT id FROM read_state ORDER BY id").value), (QList<qint64>{4, 6}));
 }
 
+TEST_F(MessageTableTest, StoredDatesTakesAnyNumberOfIdsAsOneJsonValue) {
+    for (qint64 id : {2, 4, 6})
+        ASSERT_TRUE(insert(id, QStringLiteral("2024-01-0%1T00:00:00Z").arg(id)).ok);
+    const Answer found = select(kStoredDates, {"[6, 5, 2, 2]"});
+    ASSERT_TRUE(found.ok) << found.error().toStdString();
+    QList<qint64> foundIds = ids(found.value);
+    std::sort(foundIds.begin(), foundIds.end());
+    EXPECT_EQ(foundIds, (QList<qint64>{2, 6}));
+    EXPECT_EQ(select(kStoredDates, {"[]"}).value, QJsonArray());
+
+    ASSERT_TRUE(execute("INSERT INTO read_state (id) VALUES ($1)", {2}).ok);
+    ASSERT_TRUE(execute(kDeleteAllMessages).ok);
+    ASSERT_TRUE(execute(kDeleteAllReadState).ok);
+    EXPECT_EQ(count(), 0);
+    EXPECT_EQ(select("SELECT id FROM read_state").value, QJsonArray());
+}
+
 TEST_F(MessageTableTest, DaysPruneComparesDateTexts) {
     ASSERT_TRUE(insert(1, "2024-01-31T23:59:59Z").ok);
     ASSERT_TRUE(insert(2, "2024-02-01T00:30:00+02:00").ok); // an earlier instant, later text
@@ -266,6 +285,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Binding{"true", "integer", "1"}, Binding{"false", "integer", "0"},
                       Binding{"null", "null", "null"}));
 
+constexpr const char* kTokenizerRefused =
+    "the function fts3_tokenizer is not allowed: it reads and sets native pointers";
+
 struct Refusal {
     const char* query;
     const char* values;
@@ -295,6 +317,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Refusal{"ATTACH DATABASE '%1/other.sqlite' AS other", "[]", "not authorized"},
         Refusal{"SELECT load_extension('%1/other.so')", "[]", "not authorized"},
+        Refusal{"SELECT hex(fts3_tokenizer('simple'))", "[]", kTokenizerRefused},
+        Refusal{"PRAGMA writable_schema = ON", "[]",
+                "PRAGMA writable_schema is not allowed: the schema is changed only by statements"},
+        Refusal{"PRAGMA temp_store_directory = '%1'", "[]",
+                "PRAGMA temp_store_directory is not allowed: the database stays in its own folder"},
+        Refusal{"PRAGMA Data_Store_Directory = '%1'", "[]",
+                "PRAGMA data_store_directory is not allowed: the database stays in its own folder"},
+        Refusal{"PRAGMA trusted_schema = ON", "[]",
+                "PRAGMA trusted_schema is not allowed; allowed pragmas: journal_mode, synchronous"},
+        Refusal{"SELECT * FROM pragma_table_info('t')", "[]",
+                "PRAGMA table_info is not allowed; allowed pragmas: journal_mode, synchronous"},
         Refusal{"SELECT * FROM nope", "[]", "no such table: nope"},
         Refusal{"SELECT $1, $2", "[1]", "parameter $2 has no value (1 given)"},
         Refusal{"SELECT ?", "[1]", "parameter ? is not of the form $N"},
@@ -306,6 +339,28 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"INSERT INTO t (rowid) VALUES (-9007199254740993)", "[]",
                 "integer -9007199254740993 in the last insert id is beyond 2^53 and cannot be "
                 "passed on exactly"}));
+
+// Registering a chosen pointer as a tokenizer and then using it calls through that pointer.
+TEST_F(SqlServiceTest, ATokenizerPointerCanNeitherBeReadNorPlanted) {
+    ASSERT_TRUE(load().ok);
+    EXPECT_EQ(execute("SELECT fts3_tokenizer('evil', X'4141414141414141')").error(),
+              kTokenizerRefused);
+    ASSERT_TRUE(execute("CREATE VIEW leak AS SELECT fts3_tokenizer('simple') AS p").ok);
+    // Outside the schema's trust the view may not call it at all.
+    EXPECT_EQ(select("SELECT p FROM leak").error(), "unsafe use of fts3_tokenizer()");
+    EXPECT_EQ(execute("CREATE VIRTUAL TABLE v USING fts3(tokenize=evil)").error(),
+              "unknown tokenizer: evil");
+    EXPECT_EQ(select("SELECT 1 AS one").value, jsonArray(R"([{"one":1}])"));
+}
+
+// The host's own pragmas stay allowed; what they could weaken stays in place.
+TEST_F(SqlServiceTest, AllowedPragmasCannotTurnTheJournalOff) {
+    ASSERT_TRUE(load().ok);
+    EXPECT_TRUE(execute("PRAGMA synchronous = NORMAL").ok);
+    EXPECT_TRUE(execute("PRAGMA journal_mode = OFF").ok);
+    const Answer mode = select("SELECT journal_mode FROM pragma_journal_mode");
+    EXPECT_EQ(mode.value, jsonArray(R"([{"journal_mode":"wal"}])")) << mode.error().toStdString();
+}
 
 TEST_F(SqlServiceTest, SelectRunsReadOnlyStatementsAndKeepsIntegersExact) {
     ASSERT_TRUE(load().ok);

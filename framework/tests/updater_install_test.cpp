@@ -1,152 +1,11 @@
-#include "loopback_peers.h"
-#include "minisign_tool.h"
+#include "updater_fixture.h"
 
-#include "services/updater/platform_choice.h"
 #include "services/updater/relauncher.h"
-#include "services/updater/updater.h"
-#include "services/updater/updater_options.h"
-
-#include <QDirIterator>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QTest>
-
-#include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
 using namespace framework::updater;
-using loopback::httpResponse;
-
-namespace {
-
-const QByteArray kOldImage = "old image";
-
-QByteArray appImageBytes(const QByteArray& payload) {
-    const QByteArray elf("\x7f"
-                         "ELF\x02\x01\x01\x00",
-                         8);
-    return elf + QByteArray("AI\x02", 3) + payload;
-}
-
-const QByteArray kDebian = "!<arch>\ndebian-binary   1700000000  0     0     100644  4         `\n"
-                           "2.0\ncontrol.tar.xz...";
-
-void writeFile(const QString& path, const QByteArray& bytes,
-               QFileDevice::Permissions mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-    file.setPermissions(mode);
-}
-
-constexpr auto kExecutable = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                             QFileDevice::ExeOwner | QFileDevice::ReadUser | QFileDevice::ExeUser |
-                             QFileDevice::ReadGroup | QFileDevice::ExeGroup |
-                             QFileDevice::ReadOther | QFileDevice::ExeOther;
-
-// Waits for the one answer of an updater call.
-template <typename T> class Answer {
-public:
-    std::function<void(Outcome<T>)> callback() {
-        return [this](Outcome<T> outcome) { outcome_.emplace(std::move(outcome)); };
-    }
-    const Outcome<T>& wait() {
-        EXPECT_TRUE(QTest::qWaitFor([this] { return outcome_.has_value(); }, 20000));
-        if (!outcome_)
-            outcome_.emplace(Outcome<T>::failure("no answer"));
-        return *outcome_;
-    }
-    bool answered() const { return outcome_.has_value(); }
-
-private:
-    std::optional<Outcome<T>> outcome_;
-};
-
-using CheckAnswer = Answer<std::optional<UpdateOffer>>;
-using InstallAnswer = Answer<Done>;
-
-class UpdaterTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (!authority.error.isEmpty())
-            GTEST_SKIP() << authority.error.toStdString();
-        if (!keys.error.isEmpty())
-            GTEST_SKIP() << keys.error.toStdString();
-        peer.emplace(authority);
-        appImage = dir.filePath("Apps/Ombrix.AppImage");
-        writeFile(appImage, kOldImage, kExecutable);
-        tempRoot = dir.filePath("tmp");
-        QDir().mkpath(tempRoot);
-    }
-
-    UpdaterOptions options() const {
-        UpdaterOptions options;
-        options.endpoints = {peer->origin() + "/latest.json"};
-        options.publicKey = keys.publicKeyBase64();
-        options.currentVersion = "0.3.22";
-        options.installation = {Installation::Kind::AppImage, appImage};
-        options.platformKeys = platformKeys(Installation::Kind::AppImage);
-        options.tls = authority.trustingClient();
-        options.tools.tempRoot = tempRoot;
-        return options;
-    }
-
-    // The manifest offers 0.3.23 at /package with `signature` (the Base64 of a signature file).
-    void serve(const QByteArray& package, const QString& signature,
-               const char* platform = "linux-x86_64") {
-        const QJsonObject manifest{
-            {"version", "0.3.23"},
-            {"notes", "Better"},
-            {"platforms", QJsonObject{{platform, QJsonObject{{"url", peer->origin() + "/package"},
-                                                             {"signature", signature}}}}}};
-        peer->answers["/latest.json"] =
-            httpResponse(200, "OK", QJsonDocument(manifest).toJson(QJsonDocument::Compact));
-        peer->answers["/package"] = httpResponse(200, "OK", package);
-    }
-    void serveSigned(const QByteArray& package) {
-        serve(package, QString::fromLatin1(keys.sign(package).toBase64()));
-    }
-
-    static Outcome<std::optional<UpdateOffer>> check(Updater& updater) {
-        CheckAnswer answer;
-        updater.check(answer.callback());
-        return answer.wait();
-    }
-
-    // Checks, then installs what the check offered.
-    static Outcome<Done> checkAndInstall(Updater& updater) {
-        const auto offer = check(updater);
-        if (!offer.ok() || !offer.value())
-            return Outcome<Done>::failure("no offer: " + offer.error());
-        InstallAnswer answer;
-        updater.install(offer.value()->rid, answer.callback());
-        return answer.wait();
-    }
-
-    QStringList files() const {
-        QStringList found;
-        QDirIterator it(dir.path(), QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext())
-            found.append(QDir(dir.path()).relativeFilePath(it.next()));
-        found.sort();
-        return found;
-    }
-
-    static QByteArray contents(const QString& path) { return loopback::readAll(path); }
-
-    loopback::TestCertificateAuthority authority;
-    minisigntool::KeyPair keys;
-    std::optional<loopback::HttpsPeer> peer;
-    QTemporaryDir dir;
-    QString appImage;
-    QString tempRoot;
-    const QStringList untouched{"Apps", "Apps/Ombrix.AppImage", "tmp"};
-};
-
-} // namespace
+using namespace updatertest;
 
 TEST_F(UpdaterTest, OffersANewerReleaseFromAServerItsAuthorityVouchesFor) {
     serveSigned(appImageBytes("new"));
@@ -192,7 +51,7 @@ TEST_F(UpdaterTest, TheManifestsAuthoritiesReplaceTheSystemsTrust) {
         const QJsonObject settings{{"endpoints", QJsonArray{peer->origin() + "/latest.json"}},
                                    {"pubkey", keys.publicKeyBase64()},
                                    {"certificateAuthorities", c.authorities}};
-        Updater updater(updaterOptions(settings, "0.3.22", "ombrix"));
+        Updater updater(updaterOptions(settings, "Sample", "0.3.22", "ombrix"));
         const auto offer = check(updater);
         EXPECT_EQ(offer.ok(), c.trusted) << c.name << ": " << offer.error().toStdString();
     }
@@ -298,7 +157,7 @@ TEST_F(UpdaterTest, ReplacesTheAppImageWithExactlyTheVerifiedBytes) {
 
 TEST_F(UpdaterTest, AnUpdateThatFailsLeavesNoFile) {
     const QByteArray package = appImageBytes(QByteArray(5000, 'n'));
-    const QByteArray signature = keys.sign(package);
+    const QByteArray signature = signRelease(package);
     QList<QByteArray> lines = signature.split('\n');
     const auto withLine = [&lines](int index, const QByteArray& line) {
         QList<QByteArray> changed = lines;
@@ -336,21 +195,13 @@ TEST_F(UpdaterTest, AnUpdateThatFailsLeavesNoFile) {
          "Invalid encoding in minisign data"},
         {"an unknown algorithm", package, withLine(1, otherAlgorithm.toBase64()),
          "Unexpected signature algorithm"},
-        {"a signed file that is no package", notAPackage, base64(keys.sign(notAPackage)),
+        {"a signed file that is no package", notAPackage, base64(signRelease(notAPackage)),
          "invalid updater binary format"},
-        {"a Debian package for an AppImage", kDebian, base64(keys.sign(kDebian)),
+        {"a Debian package for an AppImage", kDebian, base64(signRelease(kDebian)),
          "The update is a Debian package, which cannot replace an AppImage."},
     };
-    for (const Row& row : rows) {
-        serve(row.served, row.signature);
-        Updater updater(options());
-        const auto installed = checkAndInstall(updater);
-        ASSERT_FALSE(installed.ok()) << row.name;
-        EXPECT_EQ(installed.error(), row.error) << row.name;
-        EXPECT_EQ(contents(appImage), kOldImage) << row.name;
-        EXPECT_EQ(files(), untouched) << row.name;
-        EXPECT_FALSE(updater.updateInstalled()) << row.name;
-    }
+    for (const Row& row : rows)
+        expectRefused(row.served, row.signature, row.error, row.name);
 
     serveSigned(package);
     peer->answers["/package"] = httpResponse(404, "Not Found", "");
@@ -407,7 +258,11 @@ TEST_F(UpdaterTest, InstallsADebianPackageWithPkexecAndDpkgFromAPrivateFolder) {
               "echo 'dpkg: error: broken package' >&2\nexit $(cat \"$here/exit-code\")\n",
               kExecutable);
     const QString dpkg = dir.filePath("bin/dpkg");
-    serve(kDebian, QString::fromLatin1(keys.sign(kDebian).toBase64()), "linux-x86_64-deb");
+    serve(kDebian,
+          QString::fromLatin1(
+              signRelease(kDebian, "product:Sample version:0.3.23 platform:linux-x86_64-deb")
+                  .toBase64()),
+          "linux-x86_64-deb");
 
     struct Row {
         QByteArray exitCode;

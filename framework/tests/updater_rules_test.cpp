@@ -103,7 +103,7 @@ TEST(UpdaterPlatform, TriesThePlatformKeyThenThisInstallationsForm) {
             EXPECT_EQ(chosen.error(), row.error);
         } else {
             ASSERT_TRUE(chosen.ok()) << chosen.error().toStdString();
-            EXPECT_EQ(chosen.value()["url"].toString(), row.chosenUrl);
+            EXPECT_EQ(chosen.value().entry["url"].toString(), row.chosenUrl);
         }
     }
 }
@@ -141,6 +141,7 @@ TEST(UpdaterManifest, ReadsTheReleaseOfThePlatform) {
     EXPECT_EQ(offered.pubDate, QString("2024-05-06T07:08:09.5+02:00"));
     EXPECT_EQ(offered.url, QUrl("https://dl.example.com/Ombrix.AppImage"));
     EXPECT_EQ(offered.signature, "c2ln");
+    EXPECT_EQ(offered.platforms, QStringList{"linux-x86_64-appimage"});
 
     ReleaseTable table;
     const quint64 first = table.offer(offered);
@@ -159,6 +160,7 @@ TEST(UpdaterManifest, ReadsTheReleaseOfThePlatform) {
         "0.3.22", kAppImageKeys);
     ASSERT_TRUE(bare.ok() && bare.value()) << bare.error().toStdString();
     EXPECT_EQ(bare.value()->url, QUrl("https://dl.example.com/all"));
+    EXPECT_EQ(bare.value()->platforms, kAppImageKeys);
     EXPECT_FALSE(bare.value()->notes);
     EXPECT_FALSE(bare.value()->pubDate);
     EXPECT_EQ(updateHandle(1, *bare.value())["body"], QJsonValue(QJsonValue::Null));

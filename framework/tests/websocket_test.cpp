@@ -5,12 +5,15 @@
 #include "core/arg_reader.h"
 #include "services/websocket/websocket_service.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QWebSocket>
 #include <QWebSocketServer>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 using framework::WebSocketService;
 using loopback::RawWebSocketPeer;
@@ -20,6 +23,13 @@ namespace {
 using namespace std::chrono_literals;
 
 const QStringList kScope{QStringLiteral("ws://*:*/**"), QStringLiteral("wss://*:*/**")};
+
+qint64 residentBytes() {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    return statm.readAll().split(' ').value(1).toLongLong() * sysconf(_SC_PAGESIZE);
+}
 
 // An echo server that keeps how each client closed.
 class EchoServer : public QObject {
@@ -44,6 +54,12 @@ public:
 
 class WebSocketTest : public ::testing::Test {
 protected:
+    // Short, so that the time-outs are seen soon.
+    explicit WebSocketTest(framework::WebSocketTimeouts timeouts = {.handshake = 300ms,
+                                                                    .pingInterval = 100ms,
+                                                                    .pongTimeout = 200ms})
+        : service(timeouts) {}
+
     std::shared_ptr<testreply::Answer> call(const QString& command, const QJsonObject& args,
                                             quint64 page = 1, const QStringList& scope = kScope) {
         return harness.call(command, args, scope, page);
@@ -65,7 +81,7 @@ protected:
             [this] { return !events.isEmpty() && events.last().payload["type"] == "Close"; }, 5000);
     }
 
-    WebSocketService service{{.handshake = 300ms, .pingInterval = 100ms, .pongTimeout = 200ms}};
+    WebSocketService service;
     testservice::Harness harness{service};
     // What the service sent to pages.
     QList<testservice::Emitted>& events = harness.emitted;
@@ -162,6 +178,48 @@ TEST_F(WebSocketTest, EveryEndReachesThePageAsAClose) {
                                                                   {"data", "x"},
                                                               }}});
         EXPECT_EQ(send->value.toString(), "connection 1 is not open") << row.name;
+    }
+}
+
+// For a test that must not end by a time-out under load: the raw peer never answers a ping.
+class PatientWebSocketTest : public WebSocketTest {
+protected:
+    PatientWebSocketTest()
+        : WebSocketTest({.handshake = 20s, .pingInterval = 20s, .pongTimeout = 20s}) {}
+};
+
+// A hostile server's huge frame, or a message of frames that add up past the cap, is refused
+// before it is held whole; the page connects again and the next frame comes through.
+TEST_F(PatientWebSocketTest, AMessageOverTheCapClosesWith1009WithoutBeingHeld) {
+    const QByteArray part(700 * 1024, 'x');
+    struct Row {
+        const char* name;
+        QByteArray frames;
+    };
+    for (const Row& row : {
+             Row{"one frame", RawWebSocketPeer::frame(0x1, QByteArray(2 * 1024 * 1024, 'x'))},
+             Row{"fragments", RawWebSocketPeer::frame(0x1, part, false) +
+                                  RawWebSocketPeer::frame(0x0, part, false) +
+                                  RawWebSocketPeer::frame(0x0, part)},
+         }) {
+        events.clear();
+        RawWebSocketPeer peer;
+        peer.afterUpgrade = row.frames;
+        const qint64 before = residentBytes();
+        open(peer.url());
+        ASSERT_TRUE(waitForClose()) << row.name;
+        ASSERT_EQ(events.size(), 1) << row.name;
+        EXPECT_EQ(events.last().payload["data"]["code"], 1009) << row.name;
+        EXPECT_LT(residentBytes() - before, 16 * 1024 * 1024) << row.name;
+
+        peer.afterUpgrade = RawWebSocketPeer::frame(0x1, R"({"id":2})");
+        const auto again = connectTo(peer.url(), 2);
+        ASSERT_TRUE(again->wait()) << row.name;
+        ASSERT_TRUE(again->ok) << again->value.toString().toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return events.size() == 2; }, 5000)) << row.name;
+        EXPECT_EQ(events.last().event, "websocket:2");
+        EXPECT_EQ(events.last().payload, (QJsonObject{{"type", "Text"}, {"data", R"({"id":2})"}}));
+        EXPECT_TRUE(call("websocket|disconnect", {{"id", 2}})->ok);
     }
 }
 

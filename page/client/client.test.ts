@@ -114,18 +114,26 @@ describe('failures', () => {
     expect(error).toMatchObject({ kind, message: text, status });
   });
 
-  it('logs a non-ok answer with its body, never the token', async () => {
-    const { client: c } = client(() => respond(500, 'boom'));
-    await failure(c.ping());
-    expect(console.warn).toHaveBeenCalledWith(
-      '[gotify]',
-      'non-ok response:',
-      'https://gotify.lan/push/version',
-      500,
-      'boom',
-    );
-    expect(JSON.stringify(vi.mocked(console.warn).mock.calls)).not.toContain('C-token');
-  });
+  it.each([
+    ['a short body', 'boom', 'boom'],
+    ['a body at the limit', 'b'.repeat(500), 'b'.repeat(500)],
+    ['a long body', 'b'.repeat(40000), 'b'.repeat(500) + '…'],
+    ['a pair across the cut', 'b'.repeat(499) + '😀' + 'b', 'b'.repeat(499) + '…'],
+  ])(
+    'logs a non-ok answer with at most 500 characters of %s, never the token',
+    async (_name, body, logged) => {
+      const { client: c } = client(() => respond(500, body));
+      await failure(c.ping());
+      expect(console.warn).toHaveBeenCalledWith(
+        '[gotify]',
+        'non-ok response:',
+        'https://gotify.lan/push/version',
+        500,
+        logged,
+      );
+      expect(JSON.stringify(vi.mocked(console.warn).mock.calls)).not.toContain('C-token');
+    },
+  );
 
   it('a request that gets no answer is a network error', async () => {
     const { client: c } = client(() => Promise.reject('error sending request: Connection refused'));

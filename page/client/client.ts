@@ -29,6 +29,17 @@ export interface ClientOptions {
 
 const isSuccess = (status: number) => status >= 200 && status <= 299;
 
+/** How much of a failed answer's body the log keeps: a hostile server could send megabytes. */
+const loggedBodyLength = 500;
+
+/** The start of `body`, cut between two characters, with "…" when anything was left out. */
+function bodyExcerpt(body: string): string {
+  if (body.length <= loggedBodyLength) return body;
+  const lastUnit = body.charCodeAt(loggedBodyLength - 1);
+  const splitsPair = lastUnit >= 0xd800 && lastUnit <= 0xdbff;
+  return body.slice(0, splitsPair ? loggedBodyLength - 1 : loggedBodyLength) + '…';
+}
+
 /** 1..200, rounded down; anything that is not a number asks for one. */
 export function clampLimit(limit: number): number {
   return Math.min(200, Math.max(1, Math.floor(limit) || 1));
@@ -53,7 +64,7 @@ export function createGotifyClient(
     }
     if (!isSuccess(response.status)) {
       const body = await response.text().catch(() => '<unreadable>');
-      logWarn('gotify', 'non-ok response:', url, response.status, body);
+      logWarn('gotify', 'non-ok response:', url, response.status, bodyExcerpt(body));
       throw statusError(response.status);
     }
     return response;

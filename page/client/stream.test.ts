@@ -255,6 +255,22 @@ it.each([
   expect(clock.pending.size).toBe(1);
 });
 
+it('close code 1009, a message over the size limit, warns once and retries as any drop', async () => {
+  const { server, clock, states } = start();
+  const connection = server.last().open();
+  await settle();
+  connection.close({ code: 1009, reason: 'Maximum framesize exceeded.' });
+  expect(states.at(-1)).toEqual([
+    'closed',
+    'stream closed (code 1009: Maximum framesize exceeded.)',
+  ]);
+  expect(vi.mocked(console.warn).mock.calls).toEqual([
+    ['[stream]', 'a message over the size limit closed the stream'],
+  ]);
+  expect(clock.fire()).toBe(1000);
+  expect(server.attempts).toHaveLength(2);
+});
+
 it('close code 1008 stops the stream until reconnectNow', async () => {
   const { server, clock, states, stream } = start();
   const connection = server.last().open();

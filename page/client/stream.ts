@@ -123,6 +123,8 @@ export function openGotifyStream(options: StreamOptions, deps: StreamDeps = {}):
     tearDown();
     if (stopped) return;
     if (code === 1008) return stopWith('Gotify rejected the client token for the stream.');
+    // The host refuses a message over its size cap; the catch-up after the reopen fetches it.
+    if (code === 1009) logWarn('stream', 'a message over the size limit closed the stream');
     scheduleRetry(
       reason ? `stream closed (code ${code}: ${reason})` : `stream closed (code ${code})`,
     );

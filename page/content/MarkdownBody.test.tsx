@@ -164,6 +164,7 @@ describe('MarkdownBody element maps', () => {
         '',
         '- [x] done',
         '- [ ] open',
+        '- plain',
         '',
         '~~old~~ and https://auto.test',
         '',
@@ -180,6 +181,8 @@ describe('MarkdownBody element maps', () => {
       [false, true],
     ]);
     expect(root.querySelector('ul')).toHaveClass('list-disc', 'contains-task-list');
+    const items = [...root.querySelectorAll('ul > li')];
+    expect(items.map((li) => li.classList.contains('list-none'))).toEqual([true, true, false]);
     expect(root.querySelector('del')).toHaveTextContent('old');
     expect(root.querySelector('a[href="https://auto.test"]')).not.toBeNull();
     expect(root.querySelector('section[data-footnotes]')).toHaveTextContent('the note');

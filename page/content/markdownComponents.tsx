@@ -46,6 +46,12 @@ function LinkText({ children }: ElementProps<'a'>) {
   return <span className="text-om-primary underline">{children}</span>;
 }
 
+function ListItem({ node: _node, className, ...rest }: ElementProps<'li'>) {
+  // A task item shows its checkbox, not a bullet beside it.
+  const task = className?.split(' ').includes('task-list-item') ?? false;
+  return <li {...rest} className={joinClasses('mb-0.5', task && 'list-none', className)} />;
+}
+
 const sharedComponents: Components = {
   a: Link,
   strong: styled('strong', 'font-bold'),
@@ -54,7 +60,7 @@ const sharedComponents: Components = {
   p: styled('p', lastNoMargin),
   ul: styled('ul', `list-disc pl-5 ${lastNoMargin}`),
   ol: styled('ol', `list-decimal pl-5 ${lastNoMargin}`),
-  li: styled('li', 'mb-0.5'),
+  li: ListItem,
   h1: styled('h1', `${heading} text-base`, 'h4'),
   h2: styled('h2', `${heading} text-base`, 'h4'),
   h3: styled('h3', `${heading} text-sm`, 'h4'),

@@ -24,14 +24,18 @@ export interface PriorityBadge {
   label: string;
 }
 
-/** The badge scale; it deliberately differs from the bucket scale between 3 and 8. */
+/**
+ * The badge names the filter bucket its priority falls in, so a chip shows exactly the rows that
+ * carry its name; the tone keeps its own steps.
+ */
 export function priorityBadge(priority: number): PriorityBadge {
   const p = `P${priority}`;
-  if (priority >= 8) return { tone: 'danger', label: `Critical · ${p}` };
-  if (priority >= 5) return { tone: 'warning', label: `High · ${p}` };
-  if (priority >= 3) return { tone: 'accent', label: `Normal · ${p}` };
-  if (priority >= 1) return { tone: 'primary', label: `Low · ${p}` };
-  return { tone: 'neutral', label: p };
+  if (!(priority >= 1)) return { tone: 'neutral', label: p };
+  const label = `${priorityBucketLabels[priorityBucket(priority)]} · ${p}`;
+  if (priority >= 8) return { tone: 'danger', label };
+  if (priority >= 5) return { tone: 'warning', label };
+  if (priority >= 3) return { tone: 'accent', label };
+  return { tone: 'primary', label };
 }
 
 const barClasses: Partial<Record<BadgeTone, string>> = {

@@ -1,5 +1,6 @@
 // Notification bodies are plain text: the pop-up card and the desktop notification show no Markdown.
 import { replaceBracketSpans } from '../content/markdownSpans';
+import { cutUnits } from '../shared/textCut';
 
 /** The longest body of a pop-up payload, in UTF-16 code units. */
 export const toastBodyMaxLength = 280;
@@ -19,9 +20,11 @@ const links = (text: string) =>
     span.label ? `${span.label} (${span.address})` : text.slice(span.start, span.end),
   );
 
-// Order matters: emphasis is unwrapped before links are rewritten, and code before emphasis.
+// Order matters: bullets are marked before emphasis, so two "*" items are not read as one
+// italic run; emphasis is unwrapped before links are rewritten, and code before emphasis.
 const markdownReductions: ReadonlyArray<(text: string) => string> = [
   replacing(/```[\s\S]*?```/g, ''),
+  replacing(/^([ \t]*)[*\-+][ \t]+/gm, '$1• '),
   replacing(/`([^`]*)`/g, '$1'),
   replacing(/\*\*([^*]+)\*\*/g, '$1'),
   replacing(/\*([^*]+)\*/g, '$1'),
@@ -31,7 +34,6 @@ const markdownReductions: ReadonlyArray<(text: string) => string> = [
   links,
   replacing(/^>\s?/gm, ''),
   replacing(/^#{1,6}\s+/gm, ''),
-  replacing(/^[*\-+]\s+/gm, '• '),
   replacing(/\n{3,}/g, '\n\n'),
 ];
 
@@ -39,15 +41,10 @@ export function markdownToPlainText(text: string): string {
   return markdownReductions.reduce((result, reduce) => reduce(result), text).trim();
 }
 
-const isHighSurrogate = (code: number) => code >= 0xd800 && code <= 0xdbff;
-
 /** At most `max` code units: a longer text is cut, its trailing blanks dropped, and "…" appended. */
 export function truncateText(text: string, max: number): string {
   if (text.length <= max) return text;
-  let end = Math.max(0, max - 1);
-  // Never leave half of a surrogate pair at the cut.
-  if (end > 0 && isHighSurrogate(text.charCodeAt(end - 1))) end -= 1;
-  return `${text.slice(0, end).trimEnd()}…`;
+  return `${cutUnits(text, max - 1).trimEnd()}…`;
 }
 
 /** The pop-up body: Markdown reduced to plain text; a plain body is only cut. */

@@ -28,7 +28,7 @@ function Section({ heading, children }: { heading: string | null; children: Reac
           {heading}
         </h3>
       )}
-      <ul className="divide-y divide-om-border/60">{children}</ul>
+      <ul>{children}</ul>
     </section>
   );
 }
@@ -87,14 +87,18 @@ export function FeedList({
         <Section
           key={group.key}
           heading={
-            index === 0 && group.key === 'today' ? null : `${group.label} · ${group.items.length}`
+            // Today's rows go without a heading only at the top; under the pinned section they
+            // would read as pinned.
+            index === 0 && group.key === 'today' && pinned.length === 0
+              ? null
+              : `${group.label} · ${group.items.length}`
           }
         >
           {group.items.map(row)}
         </Section>
       ))}
       {onLoadOlder ? (
-        <div className="flex justify-center border-t border-om-border px-4 py-3 text-xs text-om-text-muted">
+        <div className="flex justify-center px-4 py-3 text-xs text-om-text-muted">
           {noOlderRemaining ? (
             <span>No older messages.</span>
           ) : (

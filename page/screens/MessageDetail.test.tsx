@@ -71,8 +71,18 @@ describe('MessageDetail: header', () => {
 
   it('shows the badges that apply', () => {
     render(<MessageDetail {...props({ pinned: true, dismissed: true })} />);
-    for (const text of ['High · P5', 'pinned', 'dismissed'])
+    for (const text of ['Normal · P5', 'pinned', 'dismissed'])
       expect(screen.getByText(text)).toBeInTheDocument();
+  });
+
+  it('opens another message at its top, and keeps the place while the message stays', () => {
+    const { rerender } = render(<MessageDetail {...props()} />);
+    const scroller = screen.getByRole('heading', { level: 2 }).closest('.overflow-y-auto')!;
+    scroller.scrollTop = 400;
+    rerender(<MessageDetail {...props({ pinned: true })} />);
+    expect(scroller.scrollTop).toBe(400);
+    rerender(<MessageDetail {...props({ message: message({ id: 2 }) })} />);
+    expect(scroller.scrollTop).toBe(0);
   });
 
   it('offers the back bar only when given a way back', () => {

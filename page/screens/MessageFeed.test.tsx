@@ -114,10 +114,16 @@ describe('MessageFeed: states', () => {
 
   it('draws the pinned section, day sections and count chips', () => {
     renderFeed({ localState: marks([2]) });
-    const headings = screen.getAllByRole('heading', { level: 3 }).map((h) => h.textContent);
-    // The "today" group leads and so carries no heading.
-    expect(headings).toEqual(['Pinned · 1', 'Yesterday · 1', 'Older · 1']);
+    const headings = () => screen.getAllByRole('heading', { level: 3 }).map((h) => h.textContent);
+    // Under the pinned section today's rows carry their heading, so they do not read as pinned.
+    expect(headings()).toEqual(['Pinned · 1', 'Today · 2', 'Yesterday · 1', 'Older · 1']);
     expect(screen.getByTestId('feed-count-chips')).toHaveTextContent('Today 2·7 days 3·All 4');
+  });
+
+  it('leaves the heading off today only when the group leads the list', () => {
+    renderFeed();
+    const headings = screen.getAllByRole('heading', { level: 3 }).map((h) => h.textContent);
+    expect(headings).toEqual(['Yesterday · 1', 'Last 7 days · 1', 'Older · 1']);
   });
 
   it('gives the first group its heading when there is no message of today', () => {
@@ -198,6 +204,30 @@ describe('MessageFeed: automatic selection', () => {
     update({ messages: messages.filter((m) => m.id !== 4) });
     expect(detailTitle()).toBe('Disk full');
     expect(pressedRows()).toEqual([]);
+  });
+
+  it('moves on to the next message after a dismiss, back to the previous after the last', () => {
+    const dismissed: number[] = [];
+    const { update } = renderFeed({
+      onToggleDismiss: (id) => {
+        dismissed.push(id);
+        update({ localState: marks([], dismissed) });
+      },
+    });
+    fireEvent.click(screen.getByRole('button', { name: /Dismiss/ }));
+    expect(detailTitle()).toBe('Rain');
+    expect(pressedRows()).toEqual([4]);
+    key('End');
+    expect(detailTitle()).toBe('Orphan');
+    fireEvent.click(screen.getByRole('button', { name: /Dismiss/ }));
+    expect(detailTitle()).toBe('Storm');
+    expect(pressedRows()).toEqual([2]);
+    expect(screen.queryByText('Selected message hidden by filter')).toBeNull();
+    // Hiding dismissed messages again is a hide too, not the filter's doing.
+    update({ filter: { ...emptyFeedFilter, showDismissed: true } });
+    fireEvent.click(row(1));
+    update({ filter: emptyFeedFilter });
+    expect(detailTitle()).toBe('Storm');
   });
 
   it('says so when the filter hides the active message', () => {
@@ -419,6 +449,49 @@ describe('MessageFeed: filter bar', () => {
       'aria-pressed',
       'true',
     );
+  });
+});
+
+describe('MessageFeed: priority names', () => {
+  // Priority, the label its row's badge reads, and the one chip that shows it.
+  const scale: [number, string, string][] = [
+    [-1, 'P-1', 'Low'],
+    [0, 'P0', 'Low'],
+    [1, 'Low · P1', 'Low'],
+    [2, 'Low · P2', 'Low'],
+    [3, 'Low · P3', 'Low'],
+    [4, 'Normal · P4', 'Normal'],
+    [5, 'Normal · P5', 'Normal'],
+    [6, 'Normal · P6', 'Normal'],
+    [7, 'Normal · P7', 'Normal'],
+    [8, 'High · P8', 'High'],
+    [9, 'Critical · P9', 'Critical'],
+    [10, 'Critical · P10', 'Critical'],
+  ];
+  const byPriority = scale.map(([priority], index) => ({
+    ...message(index + 1, 1, `Priority ${priority}`, local(15, 11)),
+    priority,
+  }));
+  const listed = () =>
+    [...document.querySelectorAll('[data-row-id]')].map((item) =>
+      Number(item.getAttribute('data-row-id')),
+    );
+
+  it('names each row after the one chip that shows it', () => {
+    const { update } = renderFeed({
+      messages: byPriority,
+      onFilterChange: (filter) => update({ filter }),
+    });
+    scale.forEach(([, label], index) =>
+      expect(within(row(index + 1) as HTMLElement).getByText(label)).toBeInTheDocument(),
+    );
+    fireEvent.click(screen.getByRole('button', { name: /Search & filters/ }));
+    for (const chip of ['Low', 'Normal', 'High', 'Critical']) {
+      fireEvent.click(screen.getByRole('button', { name: chip }));
+      const shown = scale.flatMap(([, , name], index) => (name === chip ? [index + 1] : []));
+      expect(listed()).toEqual(shown);
+      fireEvent.click(screen.getByRole('button', { name: chip }));
+    }
   });
 });
 

@@ -189,7 +189,7 @@ export function MessageFeed(props: MessageFeedProps) {
         clipboard={props.clipboard}
       />
     );
-  } else if (active) {
+  } else if (active && view.filteredOutIds.has(active.id)) {
     detail = (
       <EmptyState
         className="m-4"

@@ -73,7 +73,7 @@ describe('MessageRow', () => {
     const { lines } = renderRow({ pinned: true, dismissed: true, unread: true });
     expect(screen.getByRole('img', { name: 'unread' })).toBeInTheDocument();
     expect(lines()[0]).toHaveTextContent('yesterday-ish');
-    expect(lines()[1]).toHaveTextContent('Backups·High · P5·pinned·dismissed');
+    expect(lines()[1]).toHaveTextContent('Backups·Normal · P5·pinned·dismissed');
   });
 
   it.each<[string, Partial<Message>, string[]]>([
@@ -101,6 +101,11 @@ describe('MessageRow', () => {
       { message: '**bold** start', extras: markdown },
       'bold start',
     ],
+    [
+      'a Markdown heading as inline text',
+      { message: '# **bold** news\nmore', extras: markdown },
+      'bold news',
+    ],
     ['nothing without a title', { title: '' }, null],
     ['nothing without a body', { message: '  ' }, null],
   ])('adds a third line for %s', (_name, fields, text) => {
@@ -108,7 +113,10 @@ describe('MessageRow', () => {
     const third = lines()[2];
     if (text === null) expect(third).toBeUndefined();
     else expect(third).toHaveTextContent(text);
-    if (fields.extras) expect(third.querySelector('strong')).toHaveTextContent('bold');
+    if (fields.extras) {
+      expect(third.querySelector('strong')).toHaveTextContent('bold');
+      expect(third.querySelector('h1, h2, h3, h4, h5, h6, ul, ol, blockquote')).toBeNull();
+    }
   });
 
   // Rendered whole, this line kept the renderer busy for seconds and froze the feed.

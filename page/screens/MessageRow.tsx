@@ -14,7 +14,7 @@ import {
 } from '../content';
 import { focusRing, ImageIcon, joinClasses, type BadgeTone } from '../ui';
 import { appNameOf } from './feedFilter';
-import { cutUnits, previewLine, previewMarkdownLength } from './previewLine';
+import { previewLine, previewMarkdownSource } from './previewLine';
 
 export type RowSelectEvent = MouseEvent<HTMLElement> | KeyboardEvent<HTMLElement>;
 
@@ -85,7 +85,9 @@ export const MessageRow = memo(function MessageRow({
   };
 
   return (
-    <li data-row-id={message.id}>
+    // Each row draws its own separator: a rule between siblings would restyle every row of the
+    // list whenever a message is inserted at its top.
+    <li data-row-id={message.id} className="border-b border-om-border/60">
       <div
         role="button"
         tabIndex={0}
@@ -174,10 +176,7 @@ export const MessageRow = memo(function MessageRow({
           {title !== '' && firstLine !== '' ? (
             markdown ? (
               <div className="mt-0.5 max-h-[1.6em] overflow-hidden text-xs text-om-text-muted [&_p]:m-0">
-                <MarkdownBody
-                  source={cutUnits(firstLine, previewMarkdownLength)}
-                  variant="preview"
-                />
+                <MarkdownBody source={previewMarkdownSource(firstLine)} variant="preview" />
               </div>
             ) : (
               <p className="mt-0.5 truncate text-xs text-om-text-muted">{preview}</p>

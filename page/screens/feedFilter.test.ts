@@ -89,6 +89,14 @@ describe('filterMessages', () => {
     expect(result.pinned.map((m) => m.id)).toEqual([4]);
     expect(result.rest.map((m) => m.id)).toEqual([1, 2, 3, 5, 6]);
   });
+
+  it('tells the messages the filter hides from those hidden only for being dismissed', () => {
+    const filter = { ...emptyFeedFilter, selectedAppIds: new Set([2]) };
+    const result = filterMessages(messages, apps, localState, filter);
+    expect([...result.visibleIds]).toEqual([2, 4]);
+    // Sun (7) is of the chosen application but dismissed: not the filter's doing.
+    expect([...result.filteredOutIds]).toEqual([1, 3, 5, 6]);
+  });
 });
 
 describe('filter changes', () => {

@@ -59,6 +59,8 @@ export interface FilteredFeed {
   /** The other visible messages, in list order. */
   rest: Message[];
   visibleIds: Set<number>;
+  /** Listed ids that the query, an application or a priority choice hides. */
+  filteredOutIds: Set<number>;
 }
 
 export function applicationsById(applications: readonly Application[]): Map<number, Application> {
@@ -81,17 +83,24 @@ export function filterMessages(
   filter: FeedFilter,
 ): FilteredFeed {
   const query = filter.query.trim().toLowerCase();
-  const result: FilteredFeed = { pinned: [], rest: [], visibleIds: new Set() };
+  const result: FilteredFeed = {
+    pinned: [],
+    rest: [],
+    visibleIds: new Set(),
+    filteredOutIds: new Set(),
+  };
   for (const message of messages) {
-    if (!filter.showDismissed && marks.dismissedIds.has(message.id)) continue;
-    if (filter.selectedAppIds.size > 0 && !filter.selectedAppIds.has(message.appid)) continue;
-    if (
-      filter.selectedPriorities.size > 0 &&
-      !filter.selectedPriorities.has(priorityBucket(message.priority))
-    )
+    const chosen =
+      (filter.selectedAppIds.size === 0 || filter.selectedAppIds.has(message.appid)) &&
+      (filter.selectedPriorities.size === 0 ||
+        filter.selectedPriorities.has(priorityBucket(message.priority))) &&
+      // A message of an unknown application is found by its title and body only.
+      matchesQuery(message, appsById.get(message.appid)?.name ?? '', query);
+    if (!chosen) {
+      result.filteredOutIds.add(message.id);
       continue;
-    // A message of an unknown application is found by its title and body only.
-    if (!matchesQuery(message, appsById.get(message.appid)?.name ?? '', query)) continue;
+    }
+    if (!filter.showDismissed && marks.dismissedIds.has(message.id)) continue;
     result.visibleIds.add(message.id);
     (marks.pinnedIds.has(message.id) ? result.pinned : result.rest).push(message);
   }

@@ -18,8 +18,17 @@ function state(selected: number[], active: number | null, anchor: number | null)
   return { selected, active, anchor, autoActivate: false };
 }
 
-function view(listIds: number[], visible: number[] = listIds): FeedView {
-  return { listIds: new Set(listIds), order: visible, visibleIds: new Set(visible) };
+function view(
+  listIds: number[],
+  visible: number[] = listIds,
+  filteredOut: number[] = [],
+): FeedView {
+  return {
+    listIds: new Set(listIds),
+    order: visible,
+    visibleIds: new Set(visible),
+    filteredOutIds: new Set(filteredOut),
+  };
 }
 
 describe('selection operations', () => {
@@ -140,10 +149,58 @@ describe('reconcileSelection', () => {
 
   it('keeps an active message that only the filter hides', () => {
     const current = state([30], 30, 30);
-    expect(reconcileSelection(current, view(order, [10, 20]))).toMatchObject({
+    expect(reconcileSelection(current, view(order, [10, 20], [30, 40, 50]))).toMatchObject({
       selected: [],
       active: 30,
     });
+  });
+
+  it.each<[string, FeedSelection, number[], Partial<FeedSelection>]>([
+    [
+      'a dismiss moves on to the next visible message',
+      state([30], 30, 30),
+      [10, 20, 40, 50],
+      {
+        selected: [40],
+        active: 40,
+        anchor: 40,
+      },
+    ],
+    ['past hidden neighbours', state([30], 30, 30), [10, 20, 50], { selected: [50], active: 50 }],
+    [
+      'the last one moves back to the previous',
+      state([50], 50, 50),
+      [10, 20, 30, 40],
+      {
+        selected: [40],
+        active: 40,
+      },
+    ],
+    [
+      'a bulk dismiss keeps what stays selected',
+      state([20, 30, 40], 30, 20),
+      [10, 20, 50],
+      { selected: [20], active: 50, anchor: 50 },
+    ],
+    [
+      'the last visible one leaves nothing active',
+      state([30], 30, 30),
+      [],
+      {
+        selected: [],
+        active: null,
+        autoActivate: true,
+      },
+    ],
+  ])('%s', (_name, current, visible, expected) => {
+    expect(reconcileSelection(current, view(order, visible), order)).toMatchObject(expected);
+  });
+
+  it('takes the neighbour in the order last drawn, pinned first', () => {
+    // 40 was drawn pinned at the top; it was dismissed and unpinned at once.
+    const drawn = [40, 10, 20, 30, 50];
+    const now = reconcileSelection(state([40], 40, 40), view(order, [10, 20, 30, 50]), drawn);
+    expect(now.active).toBe(10);
   });
 
   it('replaces an active message that left the list, without selecting the new one', () => {

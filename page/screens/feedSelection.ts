@@ -84,22 +84,51 @@ export interface FeedView {
   /** Visible pinned ids, then the visible others, in the order they are drawn. */
   order: readonly number[];
   visibleIds: ReadonlySet<number>;
+  /** Listed ids that the filter's query or chips hide. */
+  filteredOutIds: ReadonlySet<number>;
+}
+
+/** The first id after `id` in `order` that is still visible, else the last one before it. */
+function visibleNeighbour(
+  id: number,
+  order: readonly number[],
+  visibleIds: ReadonlySet<number>,
+): number | null {
+  const index = order.indexOf(id);
+  if (index < 0) return null;
+  const after = order.slice(index + 1).find((other) => visibleIds.has(other));
+  if (after !== undefined) return after;
+  for (let i = index - 1; i >= 0; i--) if (visibleIds.has(order[i])) return order[i];
+  return null;
 }
 
 /**
  * Brings the selection in line with what the feed shows. Selected ids that are not visible
- * are dropped, so no action reaches a message the user cannot see; an active message that left
- * the list gives way to the first visible one (not selected); a feed without an active message
+ * are dropped, so no action reaches a message the user cannot see. An active message that left
+ * the list gives way to the first visible one (not selected). One hidden otherwise than by the
+ * filter's query or chips (a dismiss) gives way to its visible neighbour in `shownOrder`, the
+ * order last drawn, which is selected when nothing else is. A feed without an active message
  * activates the first visible one while `autoActivate` holds. Returns the same object when
  * nothing changes.
  */
-export function reconcileSelection(selection: FeedSelection, view: FeedView): FeedSelection {
+export function reconcileSelection(
+  selection: FeedSelection,
+  view: FeedView,
+  shownOrder: readonly number[] = view.order,
+): FeedSelection {
   let next = selection;
   if (next.selected.some((id) => !view.visibleIds.has(id)))
     next = { ...next, selected: next.selected.filter((id) => view.visibleIds.has(id)) };
   const first = view.order.length > 0 ? view.order[0] : null;
-  if (next.active !== null && !view.listIds.has(next.active))
+  const active = next.active;
+  if (active !== null && !view.listIds.has(active))
     next = { ...next, active: first, autoActivate: true };
+  else if (active !== null && !view.visibleIds.has(active) && !view.filteredOutIds.has(active)) {
+    const neighbour = visibleNeighbour(active, shownOrder, view.visibleIds) ?? first;
+    if (neighbour === null) next = { ...next, active: null, anchor: null, autoActivate: true };
+    else if (next.selected.length === 0) next = selectOne(next, neighbour);
+    else next = { ...next, active: neighbour, anchor: neighbour };
+  }
   if (next.active === null && next.autoActivate && first !== null) next = selectOne(next, first);
   return next;
 }

@@ -1,4 +1,4 @@
-import { previewLine } from './previewLine';
+import { previewLine, previewMarkdownSource } from './previewLine';
 
 describe('previewLine', () => {
   const emoji = '😀'; // two UTF-16 units
@@ -15,5 +15,18 @@ describe('previewLine', () => {
     ['cuts after the blanks are folded', 'a' + ' '.repeat(200) + 'b', 'a b'],
   ])('%s', (_name, text, expected) => {
     expect(previewLine(text)).toBe(expected);
+  });
+});
+
+describe('previewMarkdownSource', () => {
+  it.each([
+    ['a heading', '## Build **failed**', 'Build **failed**'],
+    ['a quote holding a list item', '> - quoted item', 'quoted item'],
+    ['an ordered item', '12) twelfth', 'twelfth'],
+    ['inline marks stay for the renderer', '*only* `this`', '*only* `this`'],
+    ['a hash without a blank is text', '#hashtag', '#hashtag'],
+    ['cut for the renderer', `# ${'x'.repeat(1500)}`, 'x'.repeat(1000)],
+  ])('%s', (_name, line, expected) => {
+    expect(previewMarkdownSource(line)).toBe(expected);
   });
 });

@@ -18,7 +18,13 @@ export interface ThemeHost {
 export const pageThemeHost: ThemeHost = {
   resolve: (preference) => resolveTheme(preference),
   onSystemThemeChanged: (handler) => currentWindow().onThemeChanged(() => handler()),
-  setRootTheme: (theme) => document.documentElement.setAttribute('data-theme', theme),
+  setRootTheme: (theme) => {
+    document.documentElement.setAttribute('data-theme', theme);
+    // The host's dialogs (a delete's confirmation) are drawn in the same scheme.
+    currentWindow()
+      .setColorScheme(theme)
+      .catch((error: unknown) => logWarn('app', 'colour scheme not reported:', error));
+  },
   broadcast: (theme) => emit('toast:theme-changed', theme),
 };
 

@@ -18,9 +18,14 @@ export function useFeedSelection(
   onRequestUsed: () => void,
 ): [FeedSelection, Dispatch<SetStateAction<FeedSelection>>] {
   const [stored, setStored] = useState(initialSelection);
-  const selection = reconcileSelection(stored, view);
+  // The order last drawn: a dismissed active message hands over to its neighbour there.
+  const shownOrder = useRef(view.order);
+  const selection = reconcileSelection(stored, view, shownOrder.current);
   // Adjusted while drawing, so no frame shows a selection of messages that are gone.
   if (selection !== stored) setStored(selection);
+  useLayoutEffect(() => {
+    shownOrder.current = view.order;
+  }, [view.order]);
 
   const usedId = useRef<number | null>(null);
   const { visibleIds } = view;

@@ -73,6 +73,7 @@ export function useFeedView(
     today,
     order,
     visibleIds: filtered.visibleIds,
+    filteredOutIds: filtered.filteredOutIds,
     firstListed,
   };
 }

@@ -68,9 +68,18 @@ describe('local state store', () => {
     expect(store.files.get(localStateFile)).not.toHaveProperty('staleRows');
   });
 
-  it('reads stale row ids of a hand-edited file as the ids it can use', async () => {
-    store.files.set(localStateFile, { staleRows: [3, 'x', 2.5, 4] });
-    expect(await createLocalStateStore(open).loadStaleRowIds()).toEqual([3, 4]);
+  it('reads stale row ids and the server of a hand-edited file as what it can use', async () => {
+    store.files.set(localStateFile, { staleRows: [3, 'x', 2.5, 4], server: 42 });
+    const local = createLocalStateStore(open);
+    expect(await local.loadStaleRowIds()).toEqual([3, 4]);
+    expect(await local.loadDataServer()).toBeNull();
+  });
+
+  it('keeps the server of the stored messages beside the markers', async () => {
+    const local = createLocalStateStore(open);
+    expect(await local.loadDataServer()).toBeNull();
+    await local.saveDataServer('https://gotify.lan');
+    expect(store.files.get(localStateFile)).toMatchObject({ server: 'https://gotify.lan' });
   });
 
   it('rejects a save with the store error', async () => {

@@ -1,6 +1,7 @@
 // The local state in the store file "local_state.json" under "state", saved single flight.
 // Beside it, under "staleRows", the ids of messages deleted on the server whose database rows
-// could not be removed yet: the next start removes them.
+// could not be removed yet: the next start removes them. Under "server", the normalised address
+// of the server the markers and the message database hold messages of.
 import { load, type Store } from '@framework/store';
 import {
   emptyLocalState,
@@ -14,6 +15,7 @@ import { createSingleFlight } from './singleFlight';
 export const localStateFile = 'local_state.json';
 const stateKey = 'state';
 const staleRowsKey = 'staleRows';
+const serverKey = 'server';
 
 export interface LocalStateStore {
   openLocalStateStore(): Promise<Store>;
@@ -23,6 +25,9 @@ export interface LocalStateStore {
   resetLocalState(): Promise<LocalState>;
   loadStaleRowIds(): Promise<number[]>;
   saveStaleRowIds(ids: readonly number[]): Promise<void>;
+  /** The server the stored messages belong to; null when none is recorded. */
+  loadDataServer(): Promise<string | null>;
+  saveDataServer(server: string): Promise<void>;
 }
 
 export function createLocalStateStore(open: () => Promise<Store>): LocalStateStore {
@@ -53,6 +58,16 @@ export function createLocalStateStore(open: () => Promise<Store>): LocalStateSto
       await store.set(staleRowsKey, ids.length > 0 ? [...ids] : undefined);
       await store.save();
     },
+    async loadDataServer() {
+      const store = await openLocalStateStore();
+      const server: unknown = await store.get(serverKey);
+      return typeof server === 'string' && server !== '' ? server : null;
+    },
+    async saveDataServer(server) {
+      const store = await openLocalStateStore();
+      await store.set(serverKey, server);
+      await store.save();
+    },
   };
 }
 
@@ -77,3 +92,6 @@ export const resetLocalState = (): Promise<LocalState> => localStateOfThisPage()
 export const loadStaleRowIds = (): Promise<number[]> => localStateOfThisPage().loadStaleRowIds();
 export const saveStaleRowIds = (ids: readonly number[]): Promise<void> =>
   localStateOfThisPage().saveStaleRowIds(ids);
+export const loadDataServer = (): Promise<string | null> => localStateOfThisPage().loadDataServer();
+export const saveDataServer = (server: string): Promise<void> =>
+  localStateOfThisPage().saveDataServer(server);

@@ -29,6 +29,10 @@ export interface MessageStore {
   loadRecent(limit: number): Promise<Message[]>;
   loadOlder(beforeId: number, limit: number): Promise<Message[]>;
   deleteMessages(ids: readonly number[]): Promise<void>;
+  /** Every row and read mark gone, as one change. */
+  clearMessages(): Promise<void>;
+  /** The stored date of each given id that has a row. */
+  storedDates(ids: readonly number[]): Promise<Map<number, string>>;
   pruneByPolicy(policy: RetentionPolicy): Promise<{ deleted: number }>;
   countMessages(): Promise<number>;
   oldestMessageDate(): Promise<string | null>;
@@ -99,6 +103,22 @@ export function createMessageStore(db: SqlDatabase, now: () => number = Date.now
           { query: statements.deleteReadState, values: [id] },
         ]),
       );
+    },
+
+    async clearMessages() {
+      await db.batch([
+        { query: statements.deleteAllMessages, values: [] },
+        { query: statements.deleteAllReadState, values: [] },
+      ]);
+    },
+
+    async storedDates(ids) {
+      if (ids.length === 0) return new Map();
+      // One statement whatever the number of ids: the list goes in as one JSON value.
+      const rows = await db.select<{ id: number; date: string }>(statements.storedDates, [
+        JSON.stringify(ids),
+      ]);
+      return new Map(rows.map((row) => [row.id, row.date]));
     },
 
     async pruneByPolicy(policy) {

@@ -340,6 +340,29 @@ describe('updates', () => {
     });
   });
 
+  it.each([
+    ['a setting', { notificationsPaused: true }],
+    ['the server and its token', { gotifyUrl: 'https://new', clientToken: 'new' }],
+  ])('that failed to save leave %s as before, also for the next save', async (_, change) => {
+    const warn = vi.spyOn(console, 'warn').mockImplementation(() => undefined);
+    const file = { config: { gotifyUrl: 'https://old', notificationsPaused: false } };
+    const p = await openPage({ files: { 'settings.json': file }, token: 'old' });
+    await p.settings.loadSettings();
+    p.store.fail('store|save', 'disk full');
+    await expect(p.settings.updateSettings(change)).rejects.toBe('disk full');
+    expect(p.keyring.secret).toBe('old');
+    p.store.fail('store|save', null);
+    expect(await p.settings.updateSettings({ themePreference: 'dark' })).toStrictEqual({
+      ...defaults,
+      gotifyUrl: 'https://old',
+      clientToken: 'old',
+      themePreference: 'dark',
+    });
+    expect(savedConfig(p)).toStrictEqual({ ...file.config, themePreference: 'dark' });
+    expect(p.keyring.secret).toBe('old');
+    expect(warn).not.toHaveBeenCalled();
+  });
+
   it('share a failed open with every later call', async () => {
     const p = await openPage();
     p.store.fail('store|load', 'the store file is not valid JSON');

@@ -38,6 +38,8 @@ export interface SettingsStore {
 
 interface Current {
   store: Store;
+  /** The value under "config" as the host holds it. */
+  raw: unknown;
   stored: Partial<Settings>;
   /** Hand-edited values of the wrong kind: unread, but kept in the file. */
   rejected: Record<string, unknown>;
@@ -82,12 +84,13 @@ export function createSettingsStore(options: {
 
   async function current(): Promise<Current> {
     const store = await openSettingsStore();
-    const { config: stored, rejected } = readStoredConfig(await store.get(configKey));
+    const raw = await store.get(configKey);
+    const { config: stored, rejected } = readStoredConfig(raw);
     // A token left in the file by an older version counts only while the storage holds none.
     const legacyToken = stored.clientToken ?? '';
     const clientToken = tokens ? storedToken || legacyToken : '';
     const settings = layerSettings(withoutToken(stored), { clientToken });
-    return { store, stored, rejected, settings };
+    return { store, raw, stored, rejected, settings };
   }
 
   async function write(
@@ -98,14 +101,32 @@ export function createSettingsStore(options: {
     // Compared with what the storage holds, so a legacy token moves there; with the storage
     // unreadable, only a token the user changed is written.
     const known = storedToken ?? now.settings.clientToken;
-    if (tokens && result.clientToken !== known) await writeToken(result.clientToken);
+    const tokenChanged = tokens !== null && result.clientToken !== known;
+    if (tokenChanged) await writeToken(result.clientToken);
     // Until the storage holds the token, a legacy one stays where it is.
     const legacy =
       (!tokens || storedToken === null) && now.stored.clientToken !== undefined
         ? { clientToken: now.stored.clientToken }
         : {};
-    await now.store.set(configKey, { ...kept, ...withoutToken(result), ...legacy });
-    await now.store.save();
+    try {
+      await now.store.set(configKey, { ...kept, ...withoutToken(result), ...legacy });
+      await now.store.save();
+    } catch (error) {
+      await undoWrite(now, tokenChanged ? known : null);
+      throw error;
+    }
+  }
+
+  // The host keeps a value it was given even when the file could not be saved: it gets the old
+  // one back, or the next save of another setting would write the failed change. A token that
+  // went to the storage first goes back too, so the save changed nothing.
+  async function undoWrite(now: Current, previousToken: string | null): Promise<void> {
+    try {
+      await now.store.set(configKey, now.raw);
+      if (previousToken !== null) await writeToken(previousToken);
+    } catch (error) {
+      logWarn('app', 'undoing a failed settings save failed:', error);
+    }
   }
 
   // The token is a secret in the clear in the file: into the credential storage first, then

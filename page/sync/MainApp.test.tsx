@@ -14,6 +14,7 @@ import type { FeedProps, SettingsPanelProps, ShellProps } from './screenProps';
 useControllerClock();
 
 const seen: { shell?: ShellProps; feed?: FeedProps<string>; settings?: SettingsPanelProps } = {};
+let feedDraws = 0;
 
 const screens: MainScreens<string> = {
   Shell: (props) => {
@@ -22,6 +23,7 @@ const screens: MainScreens<string> = {
   },
   Feed: (props) => {
     seen.feed = props;
+    feedDraws += 1;
     return <p>feed of {props.messages.length}</p>;
   },
   Settings: (props) => {
@@ -30,10 +32,27 @@ const screens: MainScreens<string> = {
   },
 };
 
+/** The engine's next frame, where changes that came after the last drawing are drawn. */
+const nextFrame = () => vi.advanceTimersToNextFrame();
+
 /** Draws a rig's running controller. */
 async function draw(rig: Rig) {
   render(<MainAppView app={rig.app} screens={screens} />);
+  await settle();
+}
+
+/** Lets queued promise callbacks run, then the next frame come. */
+async function settle() {
   await act(flush);
+  act(nextFrame);
+}
+
+/** Runs one step, then lets the next frame come. */
+function step(run: () => void) {
+  act(() => {
+    run();
+    nextFrame();
+  });
 }
 
 describe('the main area', () => {
@@ -49,7 +68,7 @@ describe('the main area', () => {
     const rig = await startRig({ stored: {} });
     await draw(rig);
     expect(screen.getByText('settings')).toBeInTheDocument();
-    act(() => rig.app.actions.closeSettings());
+    step(() => rig.app.actions.closeSettings());
     expect(
       screen.getByRole('heading', { name: 'Connect to your Gotify server' }),
     ).toBeInTheDocument();
@@ -58,7 +77,7 @@ describe('the main area', () => {
         'Add your Gotify server URL and a client token to start receiving messages.',
       ),
     ).toBeInTheDocument();
-    act(() => screen.getByRole('button', { name: 'Open settings' }).click());
+    step(() => screen.getByRole('button', { name: 'Open settings' }).click());
     expect(screen.getByText('settings')).toBeInTheDocument();
   });
 
@@ -68,13 +87,13 @@ describe('the main area', () => {
       before: (r) => (r.settings.tokenFailureValue = 'no keyring'),
     });
     await draw(rig);
-    act(() => rig.app.actions.closeSettings());
+    step(() => rig.app.actions.closeSettings());
     expect(
       screen.getByText(
         "The client token cannot be read from or saved to the system's credential storage: no keyring",
       ),
     ).toBeInTheDocument();
-    act(() => rig.app.actions.openSettings());
+    step(() => rig.app.actions.openSettings());
     expect(seen.settings?.tokenProblem).toBe(
       "The client token cannot be read from or saved to the system's credential storage: no keyring",
     );
@@ -90,6 +109,7 @@ describe('the main area', () => {
     await act(async () => {
       screen.getByRole('button', { name: 'Retry' }).click();
       await flush();
+      nextFrame();
     });
     expect(screen.getByText('feed of 0')).toBeInTheDocument();
   });
@@ -112,20 +132,33 @@ describe('the main area', () => {
     expect(screen.getByRole('heading', { name: 'Connecting to Gotify…' })).toBeInTheDocument();
   });
 
+  it('keeps the loaded messages shown while a refresh connects again', async () => {
+    const rig = await connectedRig({ before: (r) => void r.server.postMany(3) });
+    await draw(rig);
+    const release = rig.server.hold();
+    act(() => void rig.app.actions.refreshConnection());
+    await act(flush);
+    expect(seen.shell?.connectionState).toBe('connecting');
+    expect(screen.getByText('feed of 3')).toBeInTheDocument();
+    release();
+    await act(flush);
+    expect(seen.shell?.connectionState).toBe('connected');
+  });
+
   it.each([
     [1, 'Last toast delivery failed. Check Settings → Notifications.'],
     [2, 'Last toast delivery failed (2 times). Check Settings → Notifications.'],
   ])('after %d failed deliveries shows "%s" above the feed until dismissed', async (n, text) => {
     const rig = await connectedRig();
     await draw(rig);
-    act(() => rig.stream().open());
+    step(() => rig.stream().open());
     rig.notifyFailure = new Error('no toast');
     for (let i = 0; i < n; i += 1) {
-      act(() => rig.stream().frame(rig.server.post()));
-      await act(flush);
+      step(() => rig.stream().frame(rig.server.post()));
+      await settle();
     }
     expect(screen.getByRole('alert')).toHaveTextContent(text);
-    act(() => screen.getByRole('button', { name: 'Dismiss' }).click());
+    step(() => screen.getByRole('button', { name: 'Dismiss' }).click());
     expect(screen.queryByRole('alert')).toBeNull();
     expect(screen.getByText(`feed of ${n}`)).toBeInTheDocument();
   });
@@ -133,16 +166,17 @@ describe('the main area', () => {
   it('shows the pending delete with "Undo" and "Delete now"', async () => {
     const rig = await connectedRig({ before: (r) => void r.server.postMany(3) });
     await draw(rig);
-    act(() => rig.app.actions.onDeleteMany([3, 2]));
+    step(() => rig.app.actions.onDeleteMany([3, 2]));
     expect(screen.getByRole('status')).toHaveTextContent('Deleting 2 messages…');
     expect(screen.getByRole('status').querySelector('.undo-countdown-bar')).not.toBeNull();
-    act(() => screen.getByRole('button', { name: 'Undo' }).click());
+    step(() => screen.getByRole('button', { name: 'Undo' }).click());
     expect(screen.queryByRole('status')).toBeNull();
-    act(() => rig.app.actions.onDelete(1));
+    step(() => rig.app.actions.onDelete(1));
     expect(screen.getByRole('status')).toHaveTextContent('Deleting 1 message…');
     await act(async () => {
       screen.getByRole('button', { name: 'Delete now' }).click();
       await flush();
+      nextFrame();
     });
     expect(rig.server.requests.filter((r) => r.startsWith('DELETE'))).toEqual([
       'DELETE /message/1',
@@ -165,9 +199,9 @@ describe('the screens', () => {
       refreshing: false,
     });
     expect(seen.feed).toMatchObject({ gotifyUrl: configured.gotifyUrl, filter: 'no filter' });
-    act(() => seen.feed!.onFilterChange('pinned'));
+    step(() => seen.feed!.onFilterChange('pinned'));
     expect(seen.feed?.filter).toBe('pinned');
-    act(() => seen.shell!.onOpenSettings());
+    step(() => seen.shell!.onOpenSettings());
     expect(seen.settings).toMatchObject({
       canCancel: true,
       toastDismissSeconds: 60,
@@ -188,7 +222,7 @@ describe('the screens', () => {
         <MainAppView app={rig.app} screens={screens} />
       </StrictMode>,
     );
-    await act(flush);
+    await settle();
     expect(rig.streams.filter((s) => !s.closed)).toHaveLength(1);
     expect(screen.getByText('feed of 0')).toBeInTheDocument();
   });
@@ -205,17 +239,38 @@ describe('drawing while the window is hidden', () => {
     const rig = await connectedRig();
     await draw(rig);
     const shown = screen.getByText(/^feed of \d+$/).textContent;
-    act(() => setVisibility('hidden'));
+    step(() => setVisibility('hidden'));
     const drawnShell = seen.shell;
     await act(async () => {
       rig.stream().frame(rig.server.post({ title: 'while hidden' }));
       await flush();
+      nextFrame();
     });
     expect(rig.state().messages[0].title).toBe('while hidden');
     expect(seen.shell).toBe(drawnShell); // nothing drew
     expect(screen.getByText(/^feed of \d+$/).textContent).toBe(shown);
 
-    act(() => setVisibility('visible'));
+    step(() => setVisibility('visible'));
     expect(screen.getByText(`feed of ${rig.state().messages.length}`)).toBeInTheDocument();
+  });
+});
+
+describe('a burst of messages', () => {
+  it('draws the first at once and the rest together at the next frame', async () => {
+    const rig = await connectedRig();
+    await draw(rig);
+    step(() => rig.stream().open());
+    const drawsBefore = feedDraws;
+    // Each message comes in a task of its own, as stream frames do.
+    for (let i = 0; i < 20; i += 1) {
+      await act(async () => {
+        rig.stream().frame(rig.server.post());
+        await flush();
+      });
+    }
+    expect(feedDraws - drawsBefore).toBe(1);
+    act(nextFrame);
+    expect(screen.getByText('feed of 20')).toBeInTheDocument();
+    expect(feedDraws - drawsBefore).toBe(2);
   });
 });

@@ -6,6 +6,7 @@ import type { MainAppActions } from './runtime';
 import {
   feedProps,
   settingsPanelProps,
+  showsFeed,
   type FeedProps,
   type SettingsPanelProps,
 } from './screenProps';
@@ -77,7 +78,7 @@ export function MainArea<F>({ state, actions, screens }: MainAreaProps<F>) {
   const { Feed, Settings } = screens;
   let body;
   if (state.settingsOpen) body = <Settings {...settingsPanelProps(state, actions)} />;
-  else if (state.settingsLoaded && state.connectionState === 'connected')
+  else if (showsFeed(state))
     body = (
       <>
         {state.toastFailureCount > 0 ? (

@@ -194,8 +194,8 @@ describe('start-up and connect', () => {
     expect(pings()).toBe(5);
   });
 
-  it('leaves a connect the server refused, or one after the stop, to the user', async () => {
-    for (const status of [401, 500]) {
+  it('leaves a connect whose token the server refused, or one after the stop, to the user', async () => {
+    for (const status of [401, 403]) {
       const rig = await startRig({ before: (r) => (r.server.refuseWith = status) });
       await vi.advanceTimersByTimeAsync(60_000);
       expect(rig.state().connectionState).toBe('error');

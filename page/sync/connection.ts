@@ -1,21 +1,23 @@
-// The connection to the one configured server: connect and first load, the live stream, the
-// catch-up after every stream gap, and the resyncs.
+// The connection to the one configured server: connect and first load, the live stream, and the
+// resyncs. Catch-ups are the catch-up part's, the data of another server the ownership's.
 import { GotifyError, isTokenRefusal } from '../client/errors';
-import { streamBackoffMs, type StreamState } from '../client/stream';
-import type { Application, Message } from '../client/types';
-import { insertLiveMessage, mergeBackfill } from '../store/messageMerge';
-import { normalizeRetention } from '../store/retention';
+import type { StreamState } from '../client/stream';
+import type { Message } from '../client/types';
+import { insertLiveMessage } from '../store/messageMerge';
 import { isConfigured, type Settings } from '../store/settings';
 import { logWarn } from '../shared/log';
+import { createBackoffRetry } from './backoffRetry';
 import { backfillMinIntervalMs, maxLoadedMessages, restFetchSize } from './constants';
+import type { CatchUps } from './catchUps';
 import type { Context } from './context';
 import type { Database } from './database';
 import type { Delivery } from './delivery';
 import { errorMessage } from './errorMessage';
-import { fetchMessagesAfter, gapFetchBound } from './gapFetch';
+import type { Intake } from './intake';
 import type { Markers } from './markers';
-import { highestId, unionByIdNewestFirst } from './messageLists';
-import { serverHostOf } from './serverHost';
+import { highestId, lowestId, unionByIdNewestFirst } from './messageLists';
+import type { Ownership } from './ownership';
+import { serverHostOf, serverOf } from './serverHost';
 
 const streamTokenRejectedText = 'Gotify rejected the client token for the stream.';
 
@@ -33,14 +35,25 @@ interface ServerChange {
   onServerChanged(): void;
 }
 
-const serverKeyOf = (settings: Settings) => `${settings.gotifyUrl.trim()}\n${settings.clientToken}`;
+// Only a refused token waits for the user; a proxy's 502 while the server restarts, a time-out
+// or a captive portal's page heal by themselves. A client that cannot be made never would.
+const healsByItself = (error: unknown) =>
+  !(error instanceof GotifyError && (error.kind === 'auth-error' || error.kind === 'config-error'));
 
 export function createConnection<F>(
   ctx: Context<F>,
-  parts: { markers: Markers; database: Database; delivery: Delivery; server: ServerChange },
+  parts: {
+    markers: Markers;
+    database: Database;
+    delivery: Delivery;
+    intake: Intake;
+    catchUps: CatchUps;
+    ownership: Ownership;
+    server: ServerChange;
+  },
 ): Connection {
   const { deps, work } = ctx;
-  const { markers, database, delivery } = parts;
+  const { markers, database, delivery, intake, catchUps } = parts;
 
   /** The newest messages and the applications, after a version check. */
   async function fetchRecent(settings: Settings) {
@@ -50,22 +63,7 @@ export function createConnection<F>(
       client.listMessages(restFetchSize),
       client.listApplications(),
     ]);
-    return { fetched: withoutDeleted(fetched), applications };
-  }
-
-  function withoutDeleted(messages: readonly Message[]): Message[] {
-    return messages.filter((m) => !work.deletedIds.has(m.id));
-  }
-
-  function setApplications(applications: readonly Application[]) {
-    work.applicationsById = new Map(applications.map((app) => [app.id, app]));
-    ctx.set({ applications });
-    for (const app of applications) if (app.image) deps.warmIcon(app.image);
-  }
-
-  function noteSeen(messages: readonly Message[], by: Set<number>) {
-    for (const m of messages) by.add(m.id);
-    work.highestSeenId = Math.max(work.highestSeenId, highestId(messages));
+    return { fetched: intake.withoutDeleted(fetched), applications };
   }
 
   function setTrustedHost(host: string | null) {
@@ -74,13 +72,14 @@ export function createConnection<F>(
     deps.setTrustedHost(host);
   }
 
-  /** Whether the server differs from the last one. */
+  /** Whether the server differs from the last one; a new token for the same one does not. */
   function useServer(settings: Settings | null): boolean {
-    const key = settings && serverKeyOf(settings);
+    const key = settings && serverOf(settings.gotifyUrl);
     const changed = key !== work.serverKey;
     if (changed) {
       work.serverKey = key;
       work.deletedIds = new Set();
+      catchUps.reset();
       parts.server.onServerChanged();
     }
     if (!settings) setTrustedHost(null);
@@ -103,35 +102,45 @@ export function createConnection<F>(
     ctx.set({ streamLive: false });
   }
 
-  function handleLiveMessage(message: Message) {
-    const seen = work.restSeenIds.has(message.id);
-    const untold = work.revivedGapIds.delete(message.id);
+  // Told first, listed after: the notification never waits for the list to be drawn.
+  function takeLive(message: Message, untold: boolean) {
     const result = insertLiveMessage([...ctx.get().messages], message, maxLoadedMessages);
-    if (result.inserted) {
-      ctx.set({ messages: result.messages });
-      work.liveArrivals?.push(message);
+    intake.noteSeen([message], work.streamSeenIds);
+    if (untold) delivery.deliver(message);
+    else if (result.inserted) {
+      database.storeSoon(message);
+      delivery.deliver(message);
     }
-    noteSeen([message], work.streamSeenIds);
-    if (untold) return delivery.deliver(message);
-    if (seen || !result.inserted) return;
-    void database.storeMessages([message]).then(database.refreshStoreStats);
-    delivery.deliver(message);
+    if (!result.inserted) return;
+    ctx.set({ messages: result.messages });
+    work.liveArrivals?.push(message);
   }
 
-  /** From here until the next open, what the server receives is caught up after the gap. */
-  function startGap() {
-    work.streamDownSince = deps.now();
-    work.gapFromId = work.highestSeenId;
+  function handleLiveMessage(message: Message) {
+    const { id } = message;
+    if (work.revivedGapIds.delete(id)) return takeLive(message, true);
+    // Seen over REST, by the stream, or told already: never listed or told again.
+    if (work.restSeenIds.has(id) || work.streamSeenIds.has(id) || work.toldIds.has(id)) return;
+    const store = work.messageStore;
+    // New messages have ids above all stored ones; one below was stored unless the row went.
+    if (!store || id > work.storedHighWater) return takeLive(message, false);
+    const attempt = work.connectAttempt;
+    store.storedDates([id]).then(
+      (stored) => {
+        if (work.alive && attempt === work.connectAttempt && !stored.has(id))
+          takeLive(message, false);
+      },
+      (error: unknown) => logWarn('db', 'lookup failed:', error),
+    );
   }
 
   function handleStreamState(state: StreamState, detail?: string) {
     work.streamConnecting = state === 'connecting';
     if (state === 'open') {
-      const gapStart = work.streamDownSince;
       work.streamDownSince = null;
       work.streamOpen = true;
       ctx.set({ streamLive: true });
-      if (gapStart !== null) void catchUpAfterGap(ctx.get().settings, work.gapFromId);
+      catchUps.onStreamOpen();
       return;
     }
     if (state === 'auth-error') {
@@ -145,7 +154,10 @@ export function createConnection<F>(
       });
       return;
     }
-    if (work.streamOpen && work.streamDownSince === null) startGap();
+    if (work.streamOpen && work.streamDownSince === null) {
+      work.streamDownSince = deps.now();
+      catchUps.openGap('drop');
+    }
     work.streamOpen = false;
     ctx.set({ streamLive: false });
   }
@@ -167,39 +179,55 @@ export function createConnection<F>(
     work.stream = { handle, guard };
   }
 
-  function cancelConnectRetry() {
-    if (work.connectRetryTimer !== null) deps.timers.clearTimeout(work.connectRetryTimer);
-    work.connectRetryTimer = null;
-  }
-  ctx.onStop(cancelConnectRetry);
+  const connectRetry = createBackoffRetry(ctx);
 
-  // A server that is down or not reachable yet is tried again on the stream's back-off, so the
-  // program goes live once it is up without the user pressing "Retry".
+  // A connect that failed for any reason but a refused token is tried again on the stream's
+  // back-off, so the program goes live once the server is back without the user pressing
+  // "Retry", even hidden in the tray; the error stays shown meanwhile.
   function retryConnectLater() {
-    const delay = streamBackoffMs[Math.min(work.connectRetries, streamBackoffMs.length - 1)];
-    work.connectRetries += 1;
-    work.connectRetryTimer = deps.timers.setTimeout(() => {
-      work.connectRetryTimer = null;
-      void connectServer(ctx.get().settings);
-    }, delay);
+    connectRetry.schedule(() => void connect(ctx.get().settings, true));
   }
 
-  async function connectServer(settings: Settings) {
-    cancelConnectRetry();
+  function forgetServer() {
+    closeLiveStream();
+    useServer(null);
+    work.restSeenIds = new Set();
+    work.streamSeenIds = new Set();
+    work.revivedGapIds = new Set();
+    work.highestSeenId = 0;
+    work.applicationsById = new Map();
+    ctx.set({ connectionState: 'not-configured', messages: [], applications: [] });
+  }
+
+  /** The list of a connect: the stored rows with the fetched messages; the store's high-water mark. */
+  async function seedFromStore(fetched: readonly Message[]) {
+    const store = work.messageStore;
+    if (!store) return { list: fetched, highestStored: null };
+    try {
+      const highestStored = (await store.loadRecent(1))[0]?.id ?? 0;
+      work.storedHighWater = highestStored;
+      await store.insertMessages(fetched);
+      const rows = await store.loadRecent(maxLoadedMessages);
+      const list = unionByIdNewestFirst(
+        rows.filter((m) => !work.staleRowIds.has(m.id)),
+        fetched,
+        maxLoadedMessages,
+      );
+      await database.refreshStoreStats();
+      return { list, highestStored };
+    } catch (error) {
+      logWarn('db', 'seed from store failed:', error);
+      return { list: fetched, highestStored: null };
+    }
+  }
+
+  async function connect(settings: Settings, retrying = false) {
+    connectRetry.cancel();
     const attempt = ++work.connectAttempt;
     const isCurrent = () => work.alive && attempt === work.connectAttempt;
-    if (!isConfigured(settings)) {
-      closeLiveStream();
-      useServer(null);
-      work.restSeenIds = new Set();
-      work.streamSeenIds = new Set();
-      work.revivedGapIds = new Set();
-      work.highestSeenId = 0;
-      work.applicationsById = new Map();
-      ctx.set({ connectionState: 'not-configured', messages: [], applications: [] });
-      return;
-    }
-    ctx.set({ connectionState: 'connecting', connectionDetail: null, noOlderRemaining: false });
+    if (!isConfigured(settings)) return forgetServer();
+    if (!retrying)
+      ctx.set({ connectionState: 'connecting', connectionDetail: null, noOlderRemaining: false });
     // The old server's stream must not feed the new server's list and last seen id.
     if (useServer(settings)) closeLiveStream();
     const arrivals: Message[] = [];
@@ -207,38 +235,31 @@ export function createConnection<F>(
     try {
       const { fetched, applications } = await fetchRecent(settings);
       if (!isCurrent()) return;
+      await parts.ownership.adopt(serverOf(settings.gotifyUrl), fetched);
+      if (!isCurrent()) return;
       work.restSeenIds = new Set();
       work.streamSeenIds = new Set(arrivals.map((m) => m.id));
       work.revivedGapIds = new Set();
       work.highestSeenId = highestId(arrivals);
-      noteSeen(fetched, work.restSeenIds);
-      let list: readonly Message[] = fetched;
-      const store = work.messageStore;
-      if (store) {
-        try {
-          await store.insertMessages(fetched);
-          const rows = await store.loadRecent(maxLoadedMessages);
-          list = unionByIdNewestFirst(
-            rows.filter((m) => !work.staleRowIds.has(m.id)),
-            fetched,
-            maxLoadedMessages,
-          );
-          await database.refreshStoreStats();
-        } catch (error) {
-          logWarn('db', 'seed from store failed:', error);
-          list = fetched;
-        }
-        if (!isCurrent()) return;
-      }
+      intake.noteSeen(fetched, work.restSeenIds);
+      const { list, highestStored } = await seedFromStore(fetched);
+      if (!isCurrent()) return;
+      // A delete that completed meanwhile stays done, in the list and in the database.
+      const undone = fetched.filter((m) => work.deletedIds.has(m.id)).map((m) => m.id);
+      if (undone.length > 0) void database.forgetRows(undone);
       // What the stream brought meanwhile may already have been notified: it stays.
-      ctx.set({ messages: unionByIdNewestFirst(list, arrivals, maxLoadedMessages) });
-      setApplications(applications);
+      const shown = intake.withoutDeleted(unionByIdNewestFirst(list, arrivals, maxLoadedMessages));
+      ctx.set({ messages: shown, noOlderRemaining: false });
+      intake.setApplications(applications);
       ctx.set({ connectionState: 'connected', connectionDetail: null });
       if (work.windowFocused) markers.markLoadedRead(fetched);
-      work.connectRetries = 0;
+      connectRetry.succeeded();
       startLiveStream(settings);
       // What reaches the server between the fetch and the stream's first open is a gap too.
-      startGap();
+      work.streamDownSince = deps.now();
+      catchUps.openGap('connect');
+      if (!work.caughtUpFromStore && highestStored !== null)
+        catchUpFromStore(settings, highestStored, lowestId(fetched));
     } catch (error) {
       if (!isCurrent()) return;
       closeLiveStream();
@@ -247,20 +268,23 @@ export function createConnection<F>(
         connectionDetail: errorMessage(error),
         tokenRefused: isTokenRefusal(error),
       });
-      if (error instanceof GotifyError && error.kind === 'network-error') retryConnectLater();
+      if (healsByItself(error)) retryConnectLater();
     } finally {
       if (work.liveArrivals === arrivals) work.liveArrivals = null;
     }
   }
 
-  /** Fetched messages join the list, the database and the REST-seen ids; the connection holds. */
-  function takeFetched(fetched: readonly Message[], applications: readonly Application[]) {
-    noteSeen(fetched, work.restSeenIds);
-    ctx.set((s) => ({ messages: mergeBackfill([...s.messages], fetched, maxLoadedMessages) }));
-    setApplications(applications);
-    ctx.set({ connectionState: 'connected', connectionDetail: null });
-    if (work.windowFocused) markers.markLoadedRead(fetched);
-    void database.storeMessages(fetched).then(database.refreshStoreStats);
+  const connectServer = (settings: Settings) => connect(settings);
+
+  /** What came while the program was not running: between the stored and the fetched ones. */
+  function catchUpFromStore(
+    settings: Settings,
+    highestStored: number,
+    lowestFetched: number | null,
+  ) {
+    if (highestStored > 0 && lowestFetched !== null && highestStored < lowestFetched - 1)
+      void catchUps.fromStore(settings, highestStored, lowestFetched);
+    else work.caughtUpFromStore = true;
   }
 
   /** What a revive found above an open gap is still the gap's to tell of. */
@@ -270,46 +294,16 @@ export function createConnection<F>(
         work.revivedGapIds.add(m.id);
   }
 
-  async function backfillFromServer(settings: Settings, revived = false) {
+  async function backfillFromServer(settings: Settings) {
     if (!isConfigured(settings)) return;
     const attempt = work.connectAttempt;
-    // A wake or the network coming back races the stream's own catch-up, which may end last.
-    const gapFromId = revived && work.streamDownSince !== null ? work.gapFromId : null;
+    // A resync races the open gap's own catch-up, which may end last or have failed.
+    const gapFromId = work.gapOpen ? work.gapFromId : null;
     try {
       const { fetched, applications } = await fetchRecent(settings);
       if (!work.alive || attempt !== work.connectAttempt) return;
-      if (gapFromId !== null) holdForGap(fetched, gapFromId);
-      takeFetched(fetched, applications);
-    } catch (error) {
-      logWarn('stream', 'reconnect backfill failed:', error);
-    }
-  }
-
-  // However short the gap, what the server received meanwhile is fetched and, being new to the
-  // user, notified like a live message.
-  async function catchUpAfterGap(settings: Settings, afterId: number) {
-    if (!isConfigured(settings)) return;
-    const attempt = work.connectAttempt;
-    try {
-      const client = deps.createClient({
-        baseUrl: settings.gotifyUrl,
-        token: settings.clientToken,
-      });
-      const bound = gapFetchBound(normalizeRetention(settings.retention));
-      const [found, applications] = await Promise.all([
-        fetchMessagesAfter(client, afterId, bound),
-        client.listApplications(),
-      ]);
-      if (!work.alive || attempt !== work.connectAttempt) return;
-      const fetched = withoutDeleted(found);
-      const missed = fetched.filter(
-        (m) =>
-          !work.streamSeenIds.has(m.id) &&
-          (!work.restSeenIds.has(m.id) || work.revivedGapIds.has(m.id)),
-      );
-      missed.forEach((m) => work.revivedGapIds.delete(m.id));
-      takeFetched(fetched, applications);
-      delivery.deliverMissed(missed);
+      if (gapFromId !== null && work.gapOpen) holdForGap(fetched, gapFromId);
+      intake.takeFetched(fetched, { applications, markRead: true });
     } catch (error) {
       logWarn('stream', 'reconnect backfill failed:', error);
     }
@@ -327,7 +321,7 @@ export function createConnection<F>(
     work.backfillRunning = true;
     work.lastBackfillAt = deps.now();
     try {
-      await (work.stream ? backfillFromServer(settings, force) : connectServer(settings));
+      await (work.stream ? backfillFromServer(settings) : connectServer(settings));
     } finally {
       work.backfillRunning = false;
     }

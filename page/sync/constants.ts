@@ -17,5 +17,11 @@ export const restFetchSize = 50;
 export const olderPageSize = 200;
 /** Messages asked for per page when catching up after a stream gap. */
 export const gapPageSize = 100;
+/** The first page after a connect: the stream opens moments after the connect's fetch. */
+export const connectWindowPageSize = 10;
+/** The most messages one catch-up takes, whatever the retention policy. */
+export const catchUpLimit = 10_000;
+/** The most missed messages of one catch-up that are notified: the newest ones. */
+export const maxMissedNotifications = 10;
 /** 2^53 - 1: the bound of "Load older" over an empty list. */
 export const highestMessageId = Number.MAX_SAFE_INTEGER;

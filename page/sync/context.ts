@@ -26,8 +26,24 @@ export interface WorkingValues {
   deletedIds: Set<number>;
   /** The highest id received from the server since the last connect. */
   highestSeenId: number;
-  /** `highestSeenId` when the open stream last went down. */
+  /** Where the open gap starts: everything above it is caught up once the stream is back. */
   gapFromId: number;
+  /** A gap is open: its catch-up has not succeeded yet. */
+  gapOpen: boolean;
+  /** Counts the stream's losses: a catch-up that overlapped one leaves the gap open. */
+  gapEpoch: number;
+  /** Ids notified (or held back by a gate) on this server during this run. */
+  toldIds: Set<number>;
+  /** The highest id the database held at the last connect. */
+  storedHighWater: number;
+  /** The first connect of the run caught up from the database. */
+  caughtUpFromStore: boolean;
+  /** The server the stored messages and markers belong to (null: none known). */
+  dataServer: string | null;
+  /** The server the local-state file names. */
+  recordedServer: string | null;
+  /** The database still holds the rows of the server before `dataServer`. */
+  rowsOfOtherServer: boolean;
   windowFocused: boolean;
   /** A focus change arrived, so the first focus query's answer is stale. */
   focusReported: boolean;
@@ -42,12 +58,9 @@ export interface WorkingValues {
   lastBackfillAt: number;
   /** Counts connects: an older one that finishes late changes nothing. */
   connectAttempt: number;
-  /** The next connect after one that could not reach the server, and how many failed so. */
-  connectRetryTimer: unknown;
-  connectRetries: number;
   /** Messages the stream inserted while a connect runs; the connect keeps them. */
   liveArrivals: Message[] | null;
-  /** The server (address and token) of the latest connect; null when unconfigured. */
+  /** The normalised address of the latest connect's server; null when unconfigured. */
   serverKey: string | null;
   /** The host last given to the image caches (undefined: none given yet). */
   trustedHost: string | null | undefined;
@@ -80,6 +93,14 @@ function createWorkingValues(): WorkingValues {
     deletedIds: new Set(),
     highestSeenId: 0,
     gapFromId: 0,
+    gapOpen: false,
+    gapEpoch: 0,
+    toldIds: new Set(),
+    storedHighWater: 0,
+    caughtUpFromStore: false,
+    dataServer: null,
+    recordedServer: null,
+    rowsOfOtherServer: false,
     windowFocused: true,
     focusReported: false,
     stream: null,
@@ -91,8 +112,6 @@ function createWorkingValues(): WorkingValues {
     backfillRunning: false,
     lastBackfillAt: 0,
     connectAttempt: 0,
-    connectRetryTimer: null,
-    connectRetries: 0,
     liveArrivals: null,
     serverKey: null,
     trustedHost: undefined,

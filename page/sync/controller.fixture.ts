@@ -6,7 +6,7 @@ import { createGotifyClient } from '../client/client';
 import { normalizeBaseUrl } from '../client/baseUrl';
 import { respond } from '../client/response.fixture';
 import type { GotifyStream, StreamOptions, StreamState } from '../client/stream';
-import type { Application, Message } from '../client/types';
+import type { Application, Message, MessagePage } from '../client/types';
 import { emptyLocalState, type LocalState } from '../store/localState';
 import type { MessageStore } from '../store/messageStore';
 import type { RetentionPolicy } from '../store/retention';
@@ -126,6 +126,10 @@ export class FakeServer {
   refuseWith: number | null = null;
   /** The server's own cap on a page, below the client's limit. */
   pageCap = Infinity;
+  /** Every request is answered 200 with an HTML page, as a captive portal does. */
+  portalPage = false;
+  /** Changes each message page before it is sent, as a broken server might. */
+  tamperPage: ((page: MessagePage, since: number) => MessagePage) | null = null;
   readonly deleteStatus = new Map<number, number>();
   private nextId = 1;
   private readonly held = new Map<string, ReturnType<typeof gate>>();
@@ -189,6 +193,7 @@ export class FakeServer {
     if (held) await held.opened;
     if (this.down) throw 'error sending request: Connection refused';
     if (this.refuseWith !== null) return jsonAnswer(this.refuseWith, { error: 'refused' });
+    if (this.portalPage) return respond(200, '<html><body>Sign in to the network</body></html>');
     if (pathname === '/version') return jsonAnswer(200, { version: '2.5.0' });
     if (pathname === '/application') return jsonAnswer(200, this.applications);
     if (pathname === '/message') {
@@ -198,7 +203,7 @@ export class FakeServer {
       const page = below.slice(0, limit);
       const last = page[page.length - 1];
       const more = below.length > page.length;
-      return jsonAnswer(200, {
+      const answer: MessagePage = {
         messages: page,
         paging: {
           size: page.length,
@@ -206,7 +211,8 @@ export class FakeServer {
           limit,
           ...(more ? { next: `${serverUrl}/message?limit=${limit}&since=${last.id}` } : {}),
         },
-      });
+      };
+      return jsonAnswer(200, this.tamperPage ? this.tamperPage(answer, since) : answer);
     }
     const removal = /^\/message\/(\d+)$/.exec(pathname);
     if (init.method === 'DELETE' && removal) {
@@ -332,6 +338,7 @@ export class FakeLocalState {
   saveFailure: unknown = null;
   readonly saved: LocalState[] = [];
   staleRowIds: number[] = [];
+  dataServer: string | null = null;
 
   constructor(stored: LocalState = emptyLocalState) {
     this.stored = stored;
@@ -355,6 +362,10 @@ export class FakeLocalState {
     loadStaleRowIds: async () => [...this.staleRowIds],
     saveStaleRowIds: async (ids: readonly number[]) => {
       this.staleRowIds = [...ids];
+    },
+    loadDataServer: async () => this.dataServer,
+    saveDataServer: async (server: string) => {
+      this.dataServer = server;
     },
   };
 }
@@ -399,6 +410,20 @@ export class FakeDatabase implements MessageStore {
     for (const id of ids) this.rows.delete(id);
   }
 
+  async clearMessages() {
+    this.check('clearMessages');
+    this.rows.clear();
+  }
+
+  async storedDates(ids: readonly number[]) {
+    this.check('storedDates');
+    const found = ids.flatMap((id): Array<[number, string]> => {
+      const row = this.rows.get(id);
+      return row ? [[id, row.date]] : [];
+    });
+    return new Map(found);
+  }
+
   async pruneByPolicy(policy: RetentionPolicy) {
     this.check('pruneByPolicy');
     this.prunes.push(policy);
@@ -440,7 +465,10 @@ export interface RigOptions {
 export interface Rig {
   app: MainAppController<string>;
   host: RecordingHost;
+  /** The server at the configured address; it also answers every address without its own. */
   server: FakeServer;
+  /** Another server, at its own host (e.g. "other.lan"). */
+  addServer(host: string): FakeServer;
   streams: FakeStream[];
   stream(): FakeStream;
   settings: FakeSettings;
@@ -475,10 +503,17 @@ export async function startRig(options: RigOptions = {}): Promise<Rig> {
   const focusHandlers = new Set<(focused: boolean) => void>();
   const visible = new Set<() => void>();
   const online = new Set<() => void>();
+  const servers = new Map<string, FakeServer>();
+  const serverFor = (url: string) => servers.get(new URL(url).host) ?? server;
 
   const rig = {
     host,
     server,
+    addServer(at: string) {
+      const added = new FakeServer(() => Date.now());
+      servers.set(at, added);
+      return added;
+    },
     streams,
     stream: () => streams[streams.length - 1],
     settings: new FakeSettings(options.stored ?? configured, host.log),
@@ -511,7 +546,7 @@ export async function startRig(options: RigOptions = {}): Promise<Rig> {
       setInterval: (run, ms) => setInterval(run, ms),
       clearInterval: (handle) => clearInterval(handle as ReturnType<typeof setInterval>),
     },
-    createClient: (o) => createGotifyClient(o, server.http),
+    createClient: (o) => createGotifyClient(o, (url, init) => serverFor(url).http(url, init)),
     openStream: (o) => {
       const stream = new FakeStream(o);
       streams.push(stream);

@@ -4,12 +4,16 @@ import { normalizeRetention } from '../store/retention';
 import { logWarn } from '../shared/log';
 import { highestMessageId, maxLoadedMessages, olderPageSize, pruneIntervalMs } from './constants';
 import type { Context } from './context';
+import { withoutAnyMarks } from './markerSets';
+import type { Markers } from './markers';
 import { lowestId, unionByIdNewestFirst } from './messageLists';
 
 export interface Database {
   /** Opens the database at start: stale rows go, the list is seeded, then the first prune. */
   open(): Promise<void>;
   storeMessages(list: readonly Message[]): Promise<void>;
+  /** A live message is stored with the others that arrive while a write runs, in one batch. */
+  storeSoon(message: Message): void;
   refreshStoreStats(): Promise<void>;
   /** Prunes by the current policy; a failure is logged with `failureLabel`. */
   prune(failureLabel: string): Promise<void>;
@@ -17,10 +21,17 @@ export interface Database {
   forgetRows(ids: readonly number[]): Promise<void>;
   loadOlderMessages(): Promise<void>;
   startPeriodicPrune(): void;
+  /**
+   * The stored data belongs to `server` from now on; with `forget`, every row and stale id of the
+   * one before goes first (once the database is open, if it is not yet).
+   */
+  belongTo(server: string, forget: boolean): Promise<void>;
 }
 
-export function createDatabase<F>(ctx: Context<F>): Database {
+export function createDatabase<F>(ctx: Context<F>, markers: Markers): Database {
   const { work, deps } = ctx;
+  const waiting: Message[] = [];
+  let writing = false;
   const withoutStale = (rows: Message[]) =>
     work.staleRowIds.size === 0 ? rows : rows.filter((m) => !work.staleRowIds.has(m.id));
 
@@ -45,11 +56,35 @@ export function createDatabase<F>(ctx: Context<F>): Database {
     }
   }
 
+  async function storeWaiting() {
+    writing = true;
+    while (waiting.length > 0) await storeMessages(waiting.splice(0));
+    writing = false;
+    await refreshStoreStats();
+  }
+
+  /**
+   * Markers of messages that are neither listed nor stored any more go, so the file stays small.
+   * Not before a connect listed the server's messages: until then the list tells nothing.
+   */
+  async function pruneMarkers() {
+    const store = work.messageStore;
+    if (!store || !work.localStateLoaded || ctx.get().connectionState !== 'connected') return;
+    const { pinnedIds, dismissedIds, readIds } = ctx.get().localState;
+    const marked = [...new Set([...pinnedIds, ...dismissedIds, ...readIds])];
+    if (marked.length === 0) return;
+    const stored = await store.storedDates(marked);
+    const listed = new Set(ctx.get().messages.map((m) => m.id));
+    const gone = marked.filter((id) => !stored.has(id) && !listed.has(id));
+    if (gone.length > 0) markers.updateLocalState((s) => withoutAnyMarks(s, gone));
+  }
+
   async function pruneOnce() {
     const store = work.messageStore;
     if (!store) return;
     await store.pruneByPolicy(normalizeRetention(ctx.get().settings.retention));
     await refreshStoreStats();
+    await pruneMarkers();
   }
 
   async function prune(failureLabel: string) {
@@ -67,6 +102,25 @@ export function createDatabase<F>(ctx: Context<F>): Database {
       await deps.localState.saveStaleRowIds([...work.staleRowIds]);
     } catch (error) {
       logWarn('app', 'local state save failed:', error);
+    }
+  }
+
+  // Rows of another server go before anything of this one is stored; the file names the new
+  // server only once they are gone, so a failure is mended by the next connect or start.
+  async function settleOwnRows() {
+    const store = work.messageStore;
+    if (!store || work.dataServer === null) return;
+    try {
+      if (work.rowsOfOtherServer) {
+        await store.clearMessages();
+        work.rowsOfOtherServer = false;
+        await refreshStoreStats();
+      }
+      if (work.recordedServer === work.dataServer) return;
+      await deps.localState.saveDataServer(work.dataServer);
+      work.recordedServer = work.dataServer;
+    } catch (error) {
+      logWarn('db', 'clearing the messages of the server before failed:', error);
     }
   }
 
@@ -92,6 +146,7 @@ export function createDatabase<F>(ctx: Context<F>): Database {
         if (!work.alive) return;
         work.messageStore = store;
         await removeStaleRows();
+        await settleOwnRows();
         const rows = withoutStale(await store.loadRecent(maxLoadedMessages));
         const listed = ctx.get().messages;
         if (listed.length === 0) {
@@ -108,6 +163,10 @@ export function createDatabase<F>(ctx: Context<F>): Database {
     },
 
     storeMessages,
+    storeSoon(message) {
+      waiting.push(message);
+      if (!writing) void storeWaiting();
+    },
     refreshStoreStats,
     prune,
 
@@ -143,6 +202,16 @@ export function createDatabase<F>(ctx: Context<F>): Database {
       } finally {
         ctx.set({ loadingOlder: false });
       }
+    },
+
+    async belongTo(server, forget) {
+      work.dataServer = server;
+      if (forget) {
+        work.rowsOfOtherServer = true;
+        work.staleRowIds.clear();
+        await saveStaleRows();
+      }
+      await settleOwnRows();
     },
 
     startPeriodicPrune() {

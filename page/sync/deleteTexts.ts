@@ -1,5 +1,6 @@
 // What the delete flow says: confirmation, labels and alerts.
 import type { Message } from '../client/types';
+import { cutUnits } from '../shared/textCut';
 
 export const pendingDeleteRefusedText =
   'Finish or undo the pending delete before deleting more messages.';
@@ -13,11 +14,11 @@ export const deleteImpossibleText = (reason: string) => `Cannot delete messages:
 
 const labelLength = 80;
 
-/** The trimmed title; else the body on one line, cut to 80; else "message #id". */
+/** The trimmed title; else the body on one line, cut to 80 units; else "message #id". */
 export function messageLabel(message: Message | undefined, id: number): string {
   const title = message?.title.trim() ?? '';
   if (title !== '') return title;
-  const body = (message?.message ?? '').trim().replace(/\s+/g, ' ').slice(0, labelLength);
+  const body = cutUnits((message?.message ?? '').trim().replace(/\s+/g, ' '), labelLength);
   return body !== '' ? body : `message #${id}`;
 }
 

@@ -37,6 +37,7 @@ describe('the delete confirmation', () => {
     ['a trimmed title', listed({ title: '  Backup done ' }), 'Backup done'],
     ['the body on one line', listed({ message: '  disk\n\n  sda1\tfull  ' }), 'disk sda1 full'],
     ['at most 80 characters', listed({ message: 'x'.repeat(90) }), 'x'.repeat(80)],
+    ['never half of a pair', listed({ message: `${'x'.repeat(79)}😀` }), 'x'.repeat(79)],
     ['its id without texts', listed({ title: ' ', message: ' ' }), 'message #9'],
     ['its id when not listed', undefined, 'message #9'],
   ])('labels a message by %s', (_, message, label) => {
@@ -116,6 +117,26 @@ describe('a delete', () => {
     await rig.app.actions.deleteNow();
     expect(deletes(rig)).toEqual(['DELETE /message/3']);
     release();
+    await flush();
+    expect(ids(rig.state().messages)).toEqual([5, 4, 2, 1]);
+    expect(rig.db.rows.has(3)).toBe(false);
+  });
+
+  it('that completes while a connect waits on the database stays done', async () => {
+    const rig = await fiveMessages();
+    const insert = rig.db.insertMessages.bind(rig.db);
+    let release!: () => void;
+    const held = new Promise<void>((resolve) => (release = resolve));
+    rig.db.insertMessages = async (messages) => {
+      await held;
+      await insert(messages);
+    };
+    rig.app.actions.onDelete(3);
+    const connecting = rig.app.actions.refreshConnection();
+    await flush();
+    await rig.app.actions.deleteNow();
+    release();
+    await connecting;
     await flush();
     expect(ids(rig.state().messages)).toEqual([5, 4, 2, 1]);
     expect(rig.db.rows.has(3)).toBe(false);
@@ -246,17 +267,20 @@ describe('a delete', () => {
     expect(rig.host.log.at(-1)).toBe('quit_app {}');
   });
 
-  it('already on its way at quit is answered before the program quits', async () => {
+  it.each([
+    ['the Quit item', (rig: Rig) => void rig.app.actions.onQuit()],
+    ["the host's ask at a signal", (rig: Rig) => rig.host.fire('main:quit', null)],
+  ])('already on its way at quit by %s is answered before the program quits', async (_, quit) => {
     const rig = await fiveMessages();
     rig.app.actions.onDeleteMany([2, 1]);
     const release = rig.server.hold();
     await vi.advanceTimersByTimeAsync(5_000);
     expect(deletes(rig)).toEqual(['DELETE /message/2']);
-    const quitting = rig.app.actions.onQuit();
+    quit(rig);
     await flush();
     expect(rig.host.log).not.toContain('quit_app {}');
     release();
-    await quitting;
+    await flush();
     expect(deletes(rig)).toEqual(['DELETE /message/2', 'DELETE /message/1']);
     expect(rig.host.log.at(-1)).toBe('quit_app {}');
   });

@@ -32,6 +32,9 @@ export interface LocalStatePort {
   resetLocalState(): Promise<LocalState>;
   loadStaleRowIds(): Promise<number[]>;
   saveStaleRowIds(ids: readonly number[]): Promise<void>;
+  /** The server the stored messages and markers belong to; null when none is recorded. */
+  loadDataServer(): Promise<string | null>;
+  saveDataServer(server: string): Promise<void>;
 }
 
 /** The main window's focus, as the window service reports it. */

@@ -1,31 +1,52 @@
-// Catching up after a stream gap: the server's pages, newest first, back to the last id seen.
+// Catching up with the server: its pages, newest first, back to the last id known.
 import type { GotifyClient } from '../client/client';
 import type { Message } from '../client/types';
 import type { RetentionPolicy } from '../store/retention';
-import { gapPageSize } from './constants';
+import { logWarn } from '../shared/log';
+import { catchUpLimit, gapPageSize } from './constants';
 import { lowestId } from './messageLists';
 
-/** More than the retention policy keeps is never fetched. */
+/** More than the retention policy keeps, or than one catch-up may take, is never fetched. */
 export function gapFetchBound(policy: RetentionPolicy): number {
-  return policy.mode === 'count' ? policy.max : Infinity;
+  return policy.mode === 'count' ? Math.min(policy.max, catchUpLimit) : catchUpLimit;
 }
 
-/** Every message above `afterId` (newest first), following the paging until caught up. */
+export interface FetchAfterOptions {
+  /** The most messages taken. */
+  bound: number;
+  /** Start below this id instead of at the newest. */
+  below?: number;
+  /** The size of the first page, when it is likely to hold only a few new ones. */
+  firstPageSize?: number;
+}
+
+/**
+ * Every message above `afterId` (newest first, each id once), following the paging until caught
+ * up. A server whose pages do not move down is not followed further.
+ */
 export async function fetchMessagesAfter(
   client: Pick<GotifyClient, 'listMessagesPage'>,
   afterId: number,
-  bound: number,
+  { bound, below, firstPageSize = gapPageSize }: FetchAfterOptions,
 ): Promise<Message[]> {
-  const found: Message[] = [];
-  let since: number | undefined;
+  const found = new Map<number, Message>();
+  let since = below;
+  let limit = firstPageSize;
   for (;;) {
-    const { messages, paging } = await client.listMessagesPage({ limit: gapPageSize, since });
-    found.push(...messages.filter((m) => m.id > afterId));
-    if (found.length >= bound) return found.slice(0, bound);
+    const { messages, paging } = await client.listMessagesPage({ limit, since });
+    if (since !== undefined && messages.some((m) => m.id >= since!)) {
+      logWarn('gotify', 'a page held ids at or above the one it was asked below:', since);
+      return [...found.values()];
+    }
+    for (const m of messages) if (m.id > afterId && !found.has(m.id)) found.set(m.id, m);
+    if (found.size >= bound) return [...found.values()].slice(0, bound);
     const lowest = lowestId(messages);
-    if (lowest === null || lowest <= afterId + 1 || paging.next === undefined) return found;
+    if (lowest === null || lowest <= afterId + 1 || paging.next === undefined)
+      return [...found.values()];
     // A server that does not move on would be asked for ever.
-    if (paging.since <= 0 || (since !== undefined && paging.since >= since)) return found;
+    if (paging.since <= 0 || (since !== undefined && paging.since >= since))
+      return [...found.values()];
     since = paging.since;
+    limit = gapPageSize;
   }
 }

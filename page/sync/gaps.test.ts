@@ -1,4 +1,4 @@
-import type { Message } from '../client/types';
+import type { Message, MessagePage } from '../client/types';
 import {
   configured,
   connectedRig,
@@ -58,7 +58,8 @@ describe('after a stream gap', () => {
     expect(ids(rig.state().messages)[0]).toBe(270);
     expect(ids(rig.state().messages).at(-1)).toBe(71);
     expect(rig.db.rows.size).toBe(270);
-    expect(rig.notified.map((m) => m.id)).toEqual(Array.from({ length: 120 }, (_, i) => 151 + i));
+    // The ten newest are notified; the others wait unread in the list.
+    expect(rig.notified.map((m) => m.id)).toEqual(Array.from({ length: 10 }, (_, i) => 261 + i));
   });
 
   it('never fetches more than a count policy keeps', async () => {
@@ -68,7 +69,8 @@ describe('after a stream gap', () => {
     });
     await gap(rig, 30_000, () => void rig.server.postMany(120));
     expect(messageRequests(rig)).toEqual(['GET /message?limit=100']);
-    expect(rig.notified.map((m) => m.id)).toEqual(Array.from({ length: 30 }, (_, i) => 96 + i));
+    expect(rig.db.ids().slice(0, 30)).toEqual(Array.from({ length: 30 }, (_, i) => 125 - i));
+    expect(rig.notified.map((m) => m.id)).toEqual(Array.from({ length: 10 }, (_, i) => 116 + i));
   });
 
   it('notifies once a message the stream also delivers, whichever comes first', async () => {
@@ -140,6 +142,77 @@ describe('after a stream gap', () => {
     },
   );
 
+  it('that failed is tried again on the back-off until every missed message is in', async () => {
+    const rig = await connectedRig();
+    let missed: Message[] = [];
+    await gap(rig, 1_000, () => {
+      missed = rig.server.postMany(3);
+      rig.server.down = true;
+    });
+    await vi.advanceTimersByTimeAsync(1_000); // the first retry fails too
+    rig.server.down = false;
+    rig.becomeVisible(); // a resync in between takes the messages, but must not silence them
+    await flush();
+    expect(rig.notified).toEqual([]);
+    await vi.advanceTimersByTimeAsync(2_000);
+    await flush(2_000);
+    expect(missed.every((m) => rig.db.rows.has(m.id))).toBe(true);
+    expect(rig.notified.map((m) => m.id)).toEqual(ids(missed));
+  });
+
+  it('of 400 messages notifies the ten newest, oldest first, and never the rest', async () => {
+    const rig = await connectedRig();
+    await gap(rig, 30_000, () => void rig.server.postMany(400));
+    expect(rig.db.rows.size).toBe(400);
+    expect(rig.state().unreadCount).toBe(200);
+    expect(rig.notified.map((m) => m.id)).toEqual(Array.from({ length: 10 }, (_, i) => 391 + i));
+    rig.stream().frame(rig.server.messages.find((m) => m.id === 380)!);
+    await gap(rig, 1_000);
+    expect(rig.notified).toHaveLength(10);
+  });
+
+  it.each([
+    [
+      'lists one message twice',
+      (page: MessagePage) => ({ ...page, messages: [...page.messages, page.messages[0]] }),
+      [1, 2, 3],
+    ],
+    [
+      'answers every page with the same messages',
+      (page: MessagePage, since: number) => ({
+        ...page,
+        paging: { ...page.paging, since: (since || 1_000) - 1, next: 'more' },
+      }),
+      [1, 2, 3],
+    ],
+  ])('from a server that %s notifies each message once and ends', async (_, tamper, told) => {
+    const rig = await connectedRig();
+    await gap(rig, 1_000, () => {
+      rig.server.postMany(3);
+      rig.server.tamperPage = tamper;
+    });
+    expect(rig.notified.map((m) => m.id)).toEqual(told);
+    expect(messageRequests(rig).length).toBeLessThanOrEqual(2);
+  });
+
+  it('from a server that pages back up stops with one warning', async () => {
+    const rig = await connectedRig({ before: (r) => void r.server.postMany(300) });
+    await gap(rig, 1_000, () => {
+      rig.server.postMany(150);
+      rig.server.tamperPage = (page) => ({
+        messages: rig.server.messages.slice(0, 100),
+        paging: { ...page.paging, since: 351, next: 'more' },
+      });
+    });
+    expect(messageRequests(rig)).toEqual([
+      'GET /message?limit=100',
+      'GET /message?limit=100&since=351',
+    ]);
+    expect(rig.db.rows.size).toBe(150);
+    const warnings = vi.mocked(console.warn).mock.calls.filter((c) => c[0] === '[gotify]');
+    expect(warnings).toHaveLength(1);
+  });
+
   it('logs a failed catch-up and keeps the connection state', async () => {
     const rig = await connectedRig();
     await gap(rig, 1_000, () => (rig.server.down = true));
@@ -158,7 +231,9 @@ describe('the stream', () => {
     const late = rig.server.postMany(2);
     rig.stream().open();
     await flush(2_000);
-    expect(messageRequests(rig)).toEqual(['GET /message?limit=50', 'GET /message?limit=100']);
+    // Only what is newer than the connect's fetch, in a small first page, and no applications.
+    expect(messageRequests(rig)).toEqual(['GET /message?limit=50', 'GET /message?limit=10']);
+    expect(rig.server.requests.filter((r) => r === 'GET /application')).toHaveLength(1);
     expect(ids(rig.state().messages)).toEqual([4, 3, 2, 1]);
     expect(late.every((m) => rig.db.rows.has(m.id))).toBe(true);
     expect(rig.notified.map((m) => m.id)).toEqual([3, 4]);

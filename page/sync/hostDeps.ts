@@ -5,9 +5,11 @@ import { currentWindow } from '@framework/window';
 import { createGotifyClient } from '../client/client';
 import { openGotifyStream } from '../client/stream';
 import {
+  loadDataServer,
   loadLocalState,
   loadStaleRowIds,
   resetLocalState,
+  saveDataServer,
   saveLocalState,
   saveStaleRowIds,
 } from '../store/localStateStore';
@@ -66,6 +68,8 @@ export function hostMainAppDeps(seams: MainAppSeams): MainAppDeps {
       resetLocalState,
       loadStaleRowIds,
       saveStaleRowIds,
+      loadDataServer,
+      saveDataServer,
     },
     openMessageStore,
     invoke: (command, args) => invoke(command, args),

@@ -39,7 +39,7 @@ describe('a live message', () => {
     expect(rig.notified).toEqual([]);
   });
 
-  it('whose id came over REST but is no longer listed is put back, not stored or notified', async () => {
+  it('whose id came over REST and is no longer listed is not listed again, stored or notified', async () => {
     const rig = await connectedRig({ before: (r) => void r.server.post({ id: 5 }) });
     const restCopy = rig.server.messages[0];
     for (let i = 0; i < 200; i += 1) rig.stream().frame(rig.server.post());
@@ -49,7 +49,7 @@ describe('a live message', () => {
     rig.notified.length = 0;
     rig.stream().frame(restCopy);
     await flush();
-    expect(ids(rig.state().messages)[0]).toBe(5);
+    expect(ids(rig.state().messages)).not.toContain(5);
     expect(rig.db.rows.size).toBe(0);
     expect(rig.notified).toEqual([]);
   });
@@ -77,6 +77,51 @@ describe('a live message', () => {
     await flush();
     expect(ids(rig.state().messages)).toEqual([message.id]);
     expect(rig.notified).toEqual([message]);
+  });
+
+  it.each([
+    [
+      'was stored in an earlier run',
+      async (rig: Rig) => rig.server.messages.find((m) => m.id === 20)!,
+    ],
+    [
+      'was notified already',
+      async (rig: Rig) => {
+        const told = await frame(rig);
+        for (let i = 0; i < 200; i += 1) rig.stream().frame(rig.server.post());
+        await flush();
+        rig.notified.length = 0;
+        return told;
+      },
+    ],
+  ])('sent again by the server when it %s is neither listed nor notified', async (_, replay) => {
+    const rig = await connectedRig({
+      before: (r) => r.server.postMany(300).forEach((m) => r.db.rows.set(m.id, m)),
+    });
+    const again = await replay(rig);
+    expect(ids(rig.state().messages)).not.toContain(again.id);
+    rig.stream().frame(again);
+    await flush();
+    expect(ids(rig.state().messages)).not.toContain(again.id);
+    expect(rig.notified).toEqual([]);
+  });
+
+  it('of a burst of 1,000 is stored once and notified once each, in order, in few writes', async () => {
+    const rig = await connectedRig();
+    const insert = rig.db.insertMessages.bind(rig.db);
+    const writes: number[][] = [];
+    rig.db.insertMessages = async (messages) => {
+      writes.push(ids(messages));
+      await insert(messages);
+    };
+    const burst = rig.server.postMany(1_000);
+    for (const message of burst) rig.stream().frame(message);
+    await flush();
+    expect(writes.flat()).toEqual(ids(burst));
+    expect(writes.length).toBeLessThanOrEqual(2);
+    expect(rig.notified.map((m) => m.id)).toEqual(ids(burst));
+    expect(ids(rig.state().messages)).toEqual(ids(burst).reverse().slice(0, 200));
+    expect(rig.state().storedMessageCount).toBe(1_000);
   });
 
   it('keeps both of two that arrive back to back', async () => {
@@ -157,6 +202,6 @@ describe('whether a live message notifies', () => {
     const message = rig.server.post();
     rig.stream().frame(message);
     await Promise.resolve();
-    expect(rig.host.log.at(-1)).toBe(`notify ${message.id}`);
+    expect(rig.host.log).toContain(`notify ${message.id}`);
   });
 });

@@ -31,3 +31,11 @@ export function withoutAnyMarks(state: LocalState, ids: readonly number[]): Loca
     state,
   );
 }
+
+/** Every marker of `other` added to `state`. */
+export function withMarksOf(state: LocalState, other: LocalState): LocalState {
+  return (['pinnedIds', 'dismissedIds', 'readIds'] as const).reduce(
+    (next, key) => withMarks(next, key, [...other[key]], true),
+    state,
+  );
+}

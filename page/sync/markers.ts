@@ -3,7 +3,7 @@ import type { Message } from '../client/types';
 import type { LocalState } from '../store/localState';
 import { logWarn } from '../shared/log';
 import type { Context } from './context';
-import { withMarks, withMarkToggled } from './markerSets';
+import { withMarks, withMarksOf, withMarkToggled } from './markerSets';
 
 export interface MarkerActions {
   onTogglePin(id: number): void;
@@ -18,6 +18,8 @@ export interface Markers extends MarkerActions {
   updateLocalState(change: (state: LocalState) => LocalState): void;
   /** Every given message (default: the loaded list) is read from now on. */
   markLoadedRead(list?: readonly Message[]): void;
+  /** The stored markers loaded; those made before (focus at start reads the list) join them. */
+  takeLoaded(loaded: LocalState): void;
 }
 
 export function createMarkers<F>(ctx: Context<F>): Markers {
@@ -27,9 +29,12 @@ export function createMarkers<F>(ctx: Context<F>): Markers {
     if (next === current) return;
     ctx.set({ localState: next });
     // Markers that never loaded stay in memory: saving them would wipe the stored ones.
-    if (!ctx.work.localStateLoaded) return;
+    if (ctx.work.localStateLoaded) save(next);
+  }
+
+  function save(state: LocalState) {
     ctx.deps.localState
-      .saveLocalState(next)
+      .saveLocalState(state)
       .catch((error: unknown) => logWarn('app', 'local state save failed:', error));
   }
 
@@ -38,6 +43,12 @@ export function createMarkers<F>(ctx: Context<F>): Markers {
 
   return {
     updateLocalState,
+    takeLoaded(loaded) {
+      const merged = withMarksOf(loaded, ctx.get().localState);
+      ctx.work.localStateLoaded = true;
+      ctx.set({ localState: merged });
+      if (merged !== loaded) save(merged);
+    },
     markLoadedRead: (list = ctx.get().messages) => markRead(list.map((m) => m.id)),
     onTogglePin: (id) => updateLocalState((s) => withMarkToggled(s, 'pinnedIds', id)),
     onToggleDismiss: (id) => updateLocalState((s) => withMarkToggled(s, 'dismissedIds', id)),

@@ -1,5 +1,6 @@
 // One running controller: its parts wired together, its subscriptions and timers, its actions.
 import { logWarn } from '../shared/log';
+import { createCatchUps } from './catchUps';
 import { createConnection } from './connection';
 import { pauseStateOf, type PauseState } from '../notify/notificationGate';
 import { pauseClockTickMs, wakeCheckIntervalMs, wakeLateThresholdMs } from './constants';
@@ -8,7 +9,9 @@ import { createDatabase } from './database';
 import { createDeletes, type DeleteActions } from './deletes';
 import { createDelivery } from './delivery';
 import type { MainAppDeps, Unsubscribe } from './deps';
+import { createIntake } from './intake';
 import { createMarkers, type MarkerActions } from './markers';
+import { createOwnership } from './ownership';
 import { createSettingsActions, type SettingsActions } from './settingsActions';
 import type { StateCell } from './stateCell';
 import type { MainAppState } from './state';
@@ -43,17 +46,23 @@ export function createRuntime<F>(deps: MainAppDeps, cell: StateCell<MainAppState
   const { work } = ctx;
   const host = createHostSync(deps);
   const markers = createMarkers(ctx);
-  const database = createDatabase(ctx);
+  const database = createDatabase(ctx, markers);
   const delivery = createDelivery(ctx, markers);
   const deletes = createDeletes(ctx, { database, markers });
+  const intake = createIntake(ctx, { markers, database });
+  const catchUps = createCatchUps(ctx, { intake, delivery });
+  const ownership = createOwnership(ctx, { database, markers, delivery, catchUps, deletes });
   const connection = createConnection(ctx, {
     markers,
     database,
     delivery,
+    intake,
+    catchUps,
+    ownership,
     server: { onServerChanged: deletes.cancelForServerChange },
   });
   const settingsActions = createSettingsActions(ctx, { connection, database, host });
-  const startup = createStartup(ctx, { connection, host });
+  const startup = createStartup(ctx, { connection, host, markers });
 
   function keep(subscription: Promise<Unsubscribe>) {
     subscription.then(
@@ -138,6 +147,8 @@ export function createRuntime<F>(deps: MainAppDeps, cell: StateCell<MainAppState
         onSetToastMonitor: (id) => begin(settingsActions.setToastMonitor(id)),
       }),
     );
+    // The host's ask to quit (a signal at logout or shutdown) goes the way of the user's Quit.
+    keep(deps.listen('main:quit', () => void quit()));
     keep(
       deps.listen('main:select-message', (payload) => {
         if (!Number.isSafeInteger(payload)) return;
@@ -165,6 +176,11 @@ export function createRuntime<F>(deps: MainAppDeps, cell: StateCell<MainAppState
     if (!samePause(shown, pauseStateOf(settings, new Date(now)))) ctx.set({ clockNow: now });
   }
 
+  async function quit() {
+    await deletes.flush();
+    deps.invoke('quit_app').catch((error: unknown) => logWarn('app', 'quit failed:', error));
+  }
+
   return {
     start,
     stop() {
@@ -190,10 +206,7 @@ export function createRuntime<F>(deps: MainAppDeps, cell: StateCell<MainAppState
       closeSettings: () => ctx.set({ settingsOpen: false }),
       setFilter: (filter) => ctx.set({ filter }),
       dismissDeliveryFailure: () => ctx.set({ toastFailureCount: 0 }),
-      async onQuit() {
-        await deletes.flush();
-        deps.invoke('quit_app').catch((error: unknown) => logWarn('app', 'quit failed:', error));
-      },
+      onQuit: quit,
     },
   };
 }

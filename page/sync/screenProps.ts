@@ -156,6 +156,16 @@ export function shellProps<F>(
   };
 }
 
+/**
+ * The feed shows once connected, and stays while a refresh or resync connects again with
+ * messages loaded; the header tells the connecting state meanwhile.
+ */
+export function showsFeed<F>(state: MainAppState<F>): boolean {
+  if (!state.settingsLoaded) return false;
+  if (state.connectionState === 'connected') return true;
+  return state.connectionState === 'connecting' && state.messages.length > 0;
+}
+
 export function feedProps<F>(state: MainAppState<F>, actions: MainAppActions<F>): FeedProps<F> {
   return {
     messages: state.messages,

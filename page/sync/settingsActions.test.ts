@@ -380,7 +380,10 @@ describe('the markers', () => {
     const old = new Set([1]);
     const rig = await connectedRig({
       localState: { pinnedIds: old, dismissedIds: old, readIds: old },
-      before: (r) => (r.localState.port.resetLocalState = () => Promise.reject('disk full')),
+      before: (r) => {
+        r.server.post();
+        r.localState.port.resetLocalState = () => Promise.reject('disk full');
+      },
     });
     await expect(rig.app.actions.onResetLocalState()).rejects.toBe('disk full');
     expect(rig.state().localState.pinnedIds).toBe(old);
@@ -410,6 +413,48 @@ describe('the markers', () => {
     await flush();
     for (const local of [rig.state().localState, rig.localState.stored])
       expect([...local.pinnedIds, ...local.dismissedIds, ...local.readIds]).toEqual([2]);
+  });
+});
+
+describe('the markers at start and at each prune', () => {
+  it('made before the stored ones loaded are kept with them', async () => {
+    let load!: () => void;
+    const rig = await startRig({
+      localState: { ...emptyLocalState, pinnedIds: new Set([1]) },
+      before: (r) => {
+        r.server.postMany(2).forEach((m) => r.db.rows.set(m.id, m));
+        const stored = r.localState.port.loadLocalState;
+        r.localState.port.loadLocalState = () =>
+          new Promise((resolve) => (load = () => void stored().then(resolve)));
+      },
+    });
+    rig.setFocus(true); // reads the list the database gave
+    expect(rig.state().localState.readIds).toEqual(new Set([2, 1]));
+    load();
+    await flush();
+    expect(rig.state().localState).toMatchObject({
+      pinnedIds: new Set([1]),
+      readIds: new Set([2, 1]),
+    });
+    expect(rig.localState.stored.readIds).toEqual(new Set([2, 1]));
+  });
+
+  it('of messages neither listed nor stored go', async () => {
+    const rig = await connectedRig({
+      localState: {
+        pinnedIds: new Set([2, 98]),
+        dismissedIds: new Set(),
+        readIds: new Set([1, 99]),
+      },
+      before: (r) => void r.server.postMany(2),
+    });
+    await rig.app.actions.onSetRetention({ mode: 'count', max: 1000 });
+    await flush();
+    expect(rig.localState.stored).toEqual({
+      pinnedIds: new Set([2]),
+      dismissedIds: new Set(),
+      readIds: new Set([1]),
+    });
   });
 });
 

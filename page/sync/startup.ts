@@ -4,6 +4,7 @@ import { isConfigured } from '../store/settings';
 import type { Connection } from './connection';
 import type { Context } from './context';
 import { errorMessage } from './errorMessage';
+import type { Markers } from './markers';
 import { tokenProblemOf } from './settingsActions';
 import type { HostSync } from './traySync';
 
@@ -15,7 +16,7 @@ export interface Startup {
 
 export function createStartup<F>(
   ctx: Context<F>,
-  parts: { connection: Connection; host: HostSync },
+  parts: { connection: Connection; host: HostSync; markers: Markers },
 ): Startup {
   const { deps, work } = ctx;
 
@@ -28,11 +29,13 @@ export function createStartup<F>(
     });
 
   const loadLocalState = () =>
-    deps.localState.loadLocalState().then((localState) => {
-      if (!work.alive) return;
-      work.localStateLoaded = true;
-      ctx.set({ localState });
-    });
+    Promise.all([deps.localState.loadLocalState(), deps.localState.loadDataServer()]).then(
+      ([localState, server]) => {
+        if (!work.alive) return;
+        work.dataServer = work.recordedServer = server;
+        parts.markers.takeLoaded(localState);
+      },
+    );
 
   async function load() {
     const results = await Promise.allSettled([

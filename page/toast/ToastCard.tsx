@@ -157,7 +157,8 @@ export function ToastCard({
             <div
               className={joinClasses(
                 'toast-body-text min-w-0 flex-1',
-                !payload.isMarkdown && 'whitespace-pre-wrap',
+                // The body comes reduced to plain lines: a paragraph's line breaks are kept.
+                payload.isMarkdown ? '[&_p]:whitespace-pre-line' : 'whitespace-pre-wrap',
               )}
             >
               {payload.isMarkdown ? <MarkdownBody source={bodyText} variant="preview" /> : bodyText}

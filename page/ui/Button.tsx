@@ -1,14 +1,14 @@
 import { forwardRef, type ButtonHTMLAttributes } from 'react';
-import { focusRing, joinClasses } from './classes';
+import { focusRing, joinClasses, onToneFill } from './classes';
 
 export type ButtonVariant = 'primary' | 'secondary' | 'ghost' | 'danger';
 
 export const buttonVariantClasses: Record<ButtonVariant, string> = {
-  primary: 'bg-om-primary text-white hover:bg-om-primary/90 active:bg-om-primary/80',
+  primary: `bg-om-primary ${onToneFill} hover:bg-om-primary/90 active:bg-om-primary/80`,
   secondary: 'bg-om-surface-muted text-om-text hover:bg-om-border active:bg-om-border/80',
   ghost:
     'bg-transparent text-om-text-muted hover:bg-om-surface-muted hover:text-om-text active:bg-om-surface-muted active:text-om-text',
-  danger: 'bg-om-danger text-white hover:bg-om-danger/90 active:bg-om-danger/80',
+  danger: `bg-om-danger ${onToneFill} hover:bg-om-danger/90 active:bg-om-danger/80`,
 };
 
 export interface ButtonProps extends ButtonHTMLAttributes<HTMLButtonElement> {

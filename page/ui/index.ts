@@ -26,4 +26,4 @@ export {
 } from './icons';
 export { Input, inputFieldClasses, inputIdForLabel, type InputProps } from './Input';
 export { SettingsGrid } from './SettingsGrid';
-export { focusRing, joinClasses } from './classes';
+export { focusRing, joinClasses, onToneFill } from './classes';

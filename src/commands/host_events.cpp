@@ -2,5 +2,5 @@
 
 QStringList host_only_events() {
     return {QStringLiteral("toast:show"), QStringLiteral("main:select-message"),
-            QStringLiteral("tray:*")};
+            QStringLiteral("main:quit"), QStringLiteral("tray:*")};
 }

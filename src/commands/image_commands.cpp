@@ -10,7 +10,7 @@ namespace {
 ImageCache& image_cache(framework::Application& app) {
     if (auto* cache = app.findChild<ImageCache*>(QString(), Qt::FindDirectChildrenOnly))
         return *cache;
-    return *new ImageCache(framework::paths::cacheDir(), ImageCache::kTransferTimeout, &app);
+    return *new ImageCache(framework::paths::cacheDir(), DownloadTimeouts{}, &app);
 }
 
 } // namespace

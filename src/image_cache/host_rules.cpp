@@ -44,7 +44,8 @@ bool is_blocked_address(const QHostAddress& address) {
     const QHostAddress plain = mapped ? QHostAddress(v4) : address;
     if (plain.isLoopback() || plain.isLinkLocal())
         return true;
-    return plain == QHostAddress(QHostAddress::AnyIPv4) ||
+    // 0.0.0.0/8 is "this network": Linux delivers any of it to this machine.
+    return plain.isInSubnet(QHostAddress(QHostAddress::AnyIPv4), 8) ||
            plain == QHostAddress(QHostAddress::AnyIPv6);
 }
 

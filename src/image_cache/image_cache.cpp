@@ -8,10 +8,9 @@ namespace {
 const QString kCancelled = QStringLiteral("download cancelled");
 } // namespace
 
-ImageCache::ImageCache(QString cacheRoot, std::chrono::milliseconds transferTimeout,
-                       QObject* parent)
+ImageCache::ImageCache(QString cacheRoot, DownloadTimeouts timeouts, QObject* parent)
     : QObject(parent)
-    , worker_(std::make_unique<ImageCacheWorker>(std::move(cacheRoot), transferTimeout)) {
+    , worker_(std::make_unique<ImageCacheWorker>(std::move(cacheRoot), timeouts)) {
     thread_.setObjectName(QStringLiteral("image-cache"));
     worker_->moveToThread(&thread_);
     connect(worker_.get(), &ImageCacheWorker::finished, this, &ImageCache::onFinished,

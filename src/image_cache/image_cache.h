@@ -1,5 +1,6 @@
 #pragma once
 
+#include "download_timeouts.h"
 #include "image_kind.h"
 
 #include "core/reply.h"
@@ -8,7 +9,6 @@
 #include <QObject>
 #include <QThread>
 
-#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -19,10 +19,8 @@ class ImageCacheWorker;
 class ImageCache : public QObject {
     Q_OBJECT
 public:
-    static constexpr std::chrono::milliseconds kTransferTimeout{30000};
-
     // Files go under `cacheRoot`, one folder per kind.
-    ImageCache(QString cacheRoot, std::chrono::milliseconds transferTimeout, QObject* parent);
+    ImageCache(QString cacheRoot, DownloadTimeouts timeouts, QObject* parent);
     ~ImageCache() override;
 
     void fetch(const QString& url, const std::optional<QString>& trustedHost, const ImageKind& kind,

@@ -1,5 +1,6 @@
 #include "image_cache_worker.h"
 
+#include "cache_budget.h"
 #include "cache_file.h"
 #include "host_rules.h"
 #include "image_download.h"
@@ -7,9 +8,9 @@
 
 #include <QNetworkAccessManager>
 
-ImageCacheWorker::ImageCacheWorker(QString cacheRoot, std::chrono::milliseconds transferTimeout)
+ImageCacheWorker::ImageCacheWorker(QString cacheRoot, DownloadTimeouts timeouts)
     : cacheRoot_(std::move(cacheRoot))
-    , transferTimeout_(transferTimeout) {}
+    , timeouts_(timeouts) {}
 
 void ImageCacheWorker::fetch_and_cache(quint64 id, const QString& url,
                                        const std::optional<QString>& trustedHost,
@@ -25,31 +26,63 @@ void ImageCacheWorker::fetch_and_cache(quint64 id, const QString& url,
     if (!folder.ok())
         return fail(folder.error());
     const QString path = cache_file_path(folder.value(), url);
-    if (!cache_entry_exists(path))
-        return download(id, parsed.value(), trustedHost, kind.maxBytes, path);
+    if (cache_entry_exists(path))
+        return serve_cached(id, path);
+    lanes_[folder.value()].waiting.push_back(
+        Request{id, parsed.value(), trustedHost, kind, folder.value(), path});
+    start_waiting(folder.value());
+}
+
+void ImageCacheWorker::serve_cached(quint64 id, const QString& path) {
     const Outcome<QByteArray> cached = read_cache_file(path);
-    if (!cached.ok())
-        return fail(cached.error());
+    if (!cached.ok()) {
+        emit finished(id, false, cached.error());
+        return;
+    }
+    if (const auto error = mark_cache_file_used(path))
+        qWarning().noquote() << "image cache: cannot mark" << path << "as used:" << *error;
     emit finished(id, true, image_data_url(cached.value()));
 }
 
-void ImageCacheWorker::download(quint64 id, const QUrl& url,
-                                const std::optional<QString>& trustedHost, qint64 maxBytes,
-                                const QString& path) {
-    const DownloadLimits limits{maxBytes, transferTimeout_};
+void ImageCacheWorker::start_waiting(const QString& folder) {
+    Lane& lane = lanes_[folder];
+    while (lane.running < kDownloadsAtOnce && !lane.waiting.empty()) {
+        const Request next = std::move(lane.waiting.front());
+        lane.waiting.pop_front();
+        // An earlier download of the same URL may have written the file meanwhile.
+        if (cache_entry_exists(next.path)) {
+            serve_cached(next.id, next.path);
+            continue;
+        }
+        ++lane.running;
+        download(next);
+    }
+}
+
+void ImageCacheWorker::download(const Request& request) {
+    const DownloadLimits limits{request.kind.maxBytes, timeouts_};
     auto* job = new ImageDownload(
-        network(), url, trustedHost, limits,
-        [this, id, path](const Outcome<QByteArray>& outcome) {
-            if (!outcome.ok()) {
-                emit finished(id, false, outcome.error());
-            } else if (const auto error = write_cache_file(path, outcome.value())) {
-                emit finished(id, false, *error); // the image is not given without its file
-            } else {
-                emit finished(id, true, image_data_url(outcome.value()));
-            }
+        network(), request.url, request.trustedHost, limits,
+        [this, request](const Outcome<QByteArray>& outcome) {
+            --lanes_[request.folder].running;
+            if (outcome.ok())
+                store(request, outcome.value());
+            else
+                emit finished(request.id, false, outcome.error());
+            start_waiting(request.folder);
         },
         this);
     job->start();
+}
+
+void ImageCacheWorker::store(const Request& request, const QByteArray& bytes) {
+    if (const auto error = write_cache_file(request.path, bytes)) {
+        emit finished(request.id, false, *error); // the image is not given without its file
+        return;
+    }
+    if (const auto error = trim_cache_folder(request.folder, request.kind.diskBudget))
+        qWarning().noquote() << "image cache: cannot trim" << request.folder << ":" << *error;
+    emit finished(request.id, true, image_data_url(bytes));
 }
 
 QNetworkAccessManager& ImageCacheWorker::network() {
@@ -59,6 +92,7 @@ QNetworkAccessManager& ImageCacheWorker::network() {
 }
 
 void ImageCacheWorker::shutdown() {
+    lanes_.clear();
     qDeleteAll(findChildren<ImageDownload*>(Qt::FindDirectChildrenOnly));
     delete network_;
     network_ = nullptr;

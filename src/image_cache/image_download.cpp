@@ -30,6 +30,11 @@ ImageDownload::~ImageDownload() {
 }
 
 void ImageDownload::start() {
+    deadline_.setSingleShot(true);
+    connect(&deadline_, &QTimer::timeout, this, [this] {
+        fail(QStringLiteral("download timed out after %1 ms").arg(limits_.timeouts.whole.count()));
+    });
+    deadline_.start(limits_.timeouts.whole);
     visit(url_);
 }
 
@@ -55,7 +60,7 @@ void ImageDownload::send(const QUrl& url) {
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::ManualRedirectPolicy);
-    request.setTransferTimeout(int(limits_.transferTimeout.count()));
+    request.setTransferTimeout(int(limits_.timeouts.silence.count()));
     headSeen_ = false;
     body_.clear();
     reply_ = network_.get(request);
@@ -114,7 +119,7 @@ void ImageDownload::onFinished() {
     case QNetworkReply::OperationCanceledError: // the transfer time-out; our own aborts are silent
     case QNetworkReply::TimeoutError:
         return fail(QStringLiteral("download timed out after %1 ms without data")
-                        .arg(limits_.transferTimeout.count()));
+                        .arg(limits_.timeouts.silence.count()));
     default:
         return fail(reply_->errorString());
     }

@@ -1,13 +1,14 @@
 #pragma once
 
+#include "download_timeouts.h"
 #include "outcome.h"
 
 #include <QByteArray>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <QUrl>
 
-#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -16,13 +17,14 @@ class QNetworkReply;
 
 struct DownloadLimits {
     qint64 maxBytes = 0;
-    std::chrono::milliseconds transferTimeout{30000}; // without a byte arriving
+    DownloadTimeouts timeouts;
     int maxRedirects = 5;
 };
 
 // One image download. It follows redirects itself and checks the host of every request it sends,
 // also on the addresses a name resolves to; it refuses an announced length over the cap before
-// the body comes and stops reading one byte past the cap. `done` is called exactly once, and the
+// the body comes and stops reading one byte past the cap, and it ends when a server falls silent
+// and when the whole download takes too long. `done` is called exactly once, and the
 // download then deletes itself; deleting it before aborts it without an answer.
 class ImageDownload : public QObject {
     Q_OBJECT
@@ -54,6 +56,7 @@ private:
     const DownloadLimits limits_;
     Done done_;
     QPointer<QNetworkReply> reply_;
+    QTimer deadline_;
     int lookupId_ = -1;
     int redirects_ = 0;
     bool headSeen_ = false;

@@ -7,10 +7,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHostInfo>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -63,13 +67,14 @@ protected:
     QString cachedPath(const QString& url, const QString& kind = QStringLiteral("icons")) const {
         return cache_file_path(root.filePath(kind), url);
     }
-    void restart(std::chrono::milliseconds timeout = 5s) {
-        cache = std::make_unique<ImageCache>(root.path(), timeout, nullptr);
+    void restart(DownloadTimeouts timeouts = {.silence = 5s}) {
+        cache = std::make_unique<ImageCache>(root.path(), timeouts, nullptr);
     }
 
     QTemporaryDir root;
     loopback::HttpPeer peer;
-    std::unique_ptr<ImageCache> cache = std::make_unique<ImageCache>(root.path(), 5s, nullptr);
+    std::unique_ptr<ImageCache> cache =
+        std::make_unique<ImageCache>(root.path(), DownloadTimeouts{.silence = 5s}, nullptr);
 };
 
 TEST_F(ImageCacheTest, EachSniffedTypeComesBackAsADataUrlAndIsKept) {
@@ -208,9 +213,76 @@ TEST_F(ImageCacheTest, EveryRedirectHopIsCheckedAgain) {
 }
 
 TEST_F(ImageCacheTest, ASilentServerTimesOutAndLeavesNoFile) {
-    restart(300ms);
+    restart({.silence = 300ms});
     EXPECT_EQ(failure(url("/stall"), trusted()), "download timed out after 300 ms without data");
     EXPECT_TRUE(entries().isEmpty());
+}
+
+TEST_F(ImageCacheTest, ATricklingBodyEndsAtTheWholeDownloadBound) {
+    loopback::TricklePeer trickle;
+    restart({.silence = 5s, .whole = 300ms});
+    EXPECT_EQ(
+        failure(trickle.origin() + "/slow.png", QStringLiteral("127.0.0.1:%1").arg(trickle.port())),
+        "download timed out after 300 ms");
+    EXPECT_TRUE(entries().isEmpty());
+}
+
+// Stalled downloads each hold a connection and a growing buffer: only a few run at once, and
+// the next in the order asked starts when one ends.
+TEST_F(ImageCacheTest, AtMostFourDownloadsOfAKindRunAtOnceTheRestInTheOrderAsked) {
+    constexpr int kRequests = 40;
+    constexpr int kAtOnce = 4;
+    std::vector<std::shared_ptr<testreply::Answer>> answers;
+    for (int i = 0; i < kRequests; ++i) {
+        answers.push_back(std::make_shared<testreply::Answer>());
+        cache->fetch(url("/stall/") + QString::number(i), trusted(), kMediaImages,
+                     testreply::into(answers.back()));
+    }
+    QSet<QTcpSocket*> answered;
+    const auto requestedPath = [this](qsizetype i) { return peer.heads[i].split(' ').value(1); };
+    for (int round = 0; round < kRequests / kAtOnce; ++round) {
+        const qsizetype seen = qsizetype(kAtOnce) * (round + 1);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return peer.heads.size() >= seen; }, 5000)) << round;
+        QTest::qWait(50); // room for a request beyond the limit to show up
+        ASSERT_EQ(peer.heads.size(), seen) << round;
+        QSet<QByteArray> paths, expected;
+        for (qsizetype i = seen - kAtOnce; i < seen; ++i) {
+            paths.insert(requestedPath(i));
+            expected.insert("/stall/" + QByteArray::number(i));
+        }
+        EXPECT_EQ(paths, expected) << round;
+        for (QTcpSocket* socket : std::as_const(peer.sockets))
+            if (!answered.contains(socket)) {
+                answered.insert(socket);
+                socket->write(loopback::httpResponse(404, "Not Found", {}));
+            }
+    }
+    for (const auto& answer : answers) {
+        ASSERT_TRUE(answer->wait());
+        EXPECT_EQ(answer->value.toString(), "http 404 Not Found");
+    }
+}
+
+TEST_F(ImageCacheTest, TheFolderKeepsToItsBudgetLeastRecentlyUsedOut) {
+    const QByteArray body = "GIF8" + QByteArray(10 * 1024 - 4, 'x');
+    const ImageKind kind{QStringLiteral("icons"), kIconCap, 10 * body.size()};
+    const auto variant = [this](int i) { return url("/v.gif?n=") + QString::number(i); };
+    for (int i = 0; i < 50; ++i)
+        peer.answers.insert("/v.gif?n=" + QByteArray::number(i), ok(body));
+    for (int i = 0; i < 50; ++i) {
+        EXPECT_TRUE(fetch(variant(i), trusted(), kind)->ok) << i;
+        EXPECT_TRUE(fetch(variant(0), trusted(), kind)->ok) << i; // kept in use from the file
+    }
+    EXPECT_EQ(peer.heads.size(), 50);
+    qint64 total = 0;
+    for (const QFileInfo& file : QDir(root.filePath("icons")).entryInfoList(QDir::Files))
+        total += file.size();
+    EXPECT_LE(total, kind.diskBudget);
+    QStringList kept{QFileInfo(cachedPath(variant(0))).fileName()};
+    for (int i = 41; i < 50; ++i)
+        kept << QFileInfo(cachedPath(variant(i))).fileName();
+    kept.sort();
+    EXPECT_EQ(entries(), kept);
 }
 
 TEST_F(ImageCacheTest, StoppingAbortsDownloadsAndAnswersThem) {

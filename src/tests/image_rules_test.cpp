@@ -87,12 +87,13 @@ TEST(HostRules, TheHostIsWrittenAsThePageWritesIt) {
 }
 
 TEST(HostRules, LoopbackLinkLocalAndUnspecifiedAddressesAreBlocked) {
-    for (const char* blocked : {"127.0.0.1", "127.255.255.254", "::1", "::ffff:127.0.0.1",
-                                "169.254.0.1", "169.254.255.255", "::ffff:169.254.1.1", "fe80::1",
-                                "febf::1", "0.0.0.0", "::", "::ffff:0.0.0.0"})
+    for (const char* blocked :
+         {"127.0.0.1", "127.255.255.254", "::1", "::ffff:127.0.0.1", "169.254.0.1",
+          "169.254.255.255", "::ffff:169.254.1.1", "fe80::1", "febf::1", "0.0.0.0", "0.1.2.3",
+          "0.255.255.255", "::", "::ffff:0.0.0.0", "::ffff:0.0.0.1"})
         EXPECT_TRUE(is_blocked_address(QHostAddress(QString::fromLatin1(blocked)))) << blocked;
     for (const char* open : {"10.0.0.5", "192.168.1.2", "172.16.0.1", "8.8.8.8", "128.0.0.1",
-                             "169.253.0.1", "fec0::1", "fd00::1", "2001:db8::1", "::2"})
+                             "1.0.0.0", "169.253.0.1", "fec0::1", "fd00::1", "2001:db8::1", "::2"})
         EXPECT_FALSE(is_blocked_address(QHostAddress(QString::fromLatin1(open)))) << open;
 }
 

@@ -6,13 +6,17 @@ import { waitFor } from './harness.mjs';
 
 const xdotool = (...args) => execFileSync('xdotool', args, { encoding: 'utf8' }).trim();
 
-/** Waits for the program's dialog, then presses OK (`accept`) or Cancel. */
-export async function answerDialog(app, { accept = true } = {}) {
-  const dialog = await waitFor(
+/** The program's dialog window, once it shows. */
+export const waitForDialog = (app) =>
+  waitFor(
     async () =>
       (await app.xWindow('Ombrix')).find((w) => w.props.includes('_NET_WM_WINDOW_TYPE_DIALOG')),
     { what: 'the confirmation dialog' },
   );
+
+/** Waits for the program's dialog, then presses OK (`accept`) or Cancel. */
+export async function answerDialog(app, { accept = true } = {}) {
+  const dialog = await waitForDialog(app);
   xdotool('windowactivate', '--sync', dialog.id);
   xdotool('key', accept ? 'Return' : 'Escape');
 }

@@ -28,6 +28,8 @@ const STATUS_NAMES = {
   401: 'Unauthorized',
   403: 'Forbidden',
   404: 'Not Found',
+  502: 'Bad Gateway',
+  503: 'Service Unavailable',
 };
 
 function errorBody(status) {

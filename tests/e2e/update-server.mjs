@@ -1,6 +1,6 @@
 // The loopback HTTPS update server of the end-to-end updater scenario, on the port and with the
 // certificate that the test build of the program (tests/e2e/CMakeLists.txt) was made for. It offers
-// the build's test package, signed at start with the build's test key.
+// the build's test package, signed at start with the build's test key as the offered release.
 //
 //   const server = await startUpdateServer(fixture, { version: '0.3.23', notes: '...' });
 //   server.requests; await server.stop();
@@ -15,7 +15,9 @@ export function readUpdateFixture(programDir) {
   return JSON.parse(readFileSync(join(programDir, 'e2e-updater', 'fixture.json'), 'utf8'));
 }
 
-function signature(fixture) {
+const platform = 'linux-x86_64-appimage';
+
+function signature(fixture, version) {
   const dir = mkdtempSync(join(tmpdir(), 'ombrix-sign-'));
   try {
     const sig = join(dir, 'package.minisig');
@@ -30,7 +32,7 @@ function signature(fixture) {
         '-x',
         sig,
         '-t',
-        'file:Ombrix.AppImage',
+        `product:Ombrix version:${version} platform:${platform}`,
       ],
       { stdio: ['ignore', 'ignore', 'pipe'] },
     );
@@ -47,9 +49,9 @@ export async function startUpdateServer(fixture, { version, notes }) {
     notes,
     pub_date: '2024-05-01T00:00:00Z',
     platforms: {
-      'linux-x86_64-appimage': {
+      [platform]: {
         url: `${origin}/Ombrix.AppImage`,
-        signature: signature(fixture),
+        signature: signature(fixture, version),
       },
     },
   });

@@ -55,6 +55,11 @@ FetchJob::FetchJob(QNetworkAccessManager& network, FetchRequest request, Reply r
     , network_(network)
     , request_(std::move(request))
     , reply_(std::move(reply)) {
+    deadline_.setSingleShot(true);
+    connect(&deadline_, &QTimer::timeout, this, [this] {
+        stop(QStringLiteral("request timed out after %1 ms").arg(request_.wholeTimeout.count()));
+    });
+    deadline_.start(request_.wholeTimeout);
     send(request_.url);
 }
 
@@ -206,8 +211,12 @@ void FetchJob::tooLarge(qint64 bytes) {
 }
 
 void FetchJob::cancel() {
+    stop(QStringLiteral("request cancelled"));
+}
+
+void FetchJob::stop(const QString& error) {
     if (!answered_)
-        answerError(QStringLiteral("request cancelled"));
+        answerError(error);
     abortReply();
 }
 

@@ -6,6 +6,7 @@
 
 #include <QPointer>
 #include <QStringList>
+#include <QTimer>
 #include <QUrl>
 
 #include <chrono>
@@ -21,8 +22,9 @@ struct FetchRequest {
     QUrl url;
     HeaderList headers;
     std::optional<QByteArray> body;
-    QStringList scope; // a redirect must stay inside it too
-    std::chrono::milliseconds transferTimeout{0};
+    QStringList scope;                            // a redirect must stay inside it too
+    std::chrono::milliseconds transferTimeout{0}; // without data
+    std::chrono::milliseconds wholeTimeout{0};    // from the first byte sent to the answer
     qint64 maxBodyBytes = 0;
 };
 
@@ -31,7 +33,7 @@ struct FetchRequest {
 // Redirects are followed here, one request per hop: a request that carries a header of its own
 // (beyond the safelisted ones) may hold a credential, so it follows them only within its origin;
 // no request follows one from https to http or out of the scope. A body longer than the cap is
-// not read on.
+// not read on; a request still running after its whole time-out is aborted.
 class FetchJob : public PageResource {
     Q_OBJECT
 public:
@@ -55,6 +57,7 @@ private:
     void answerResponse();
     void answerError(const QString& error);
     void tooLarge(qint64 bytes);
+    void stop(const QString& error); // answers `error` unless answered, and aborts
     void abortReply();
 
     QNetworkAccessManager& network_;
@@ -62,6 +65,7 @@ private:
     Reply reply_;
     QPointer<QNetworkReply> current_;
     QByteArray body_;
+    QTimer deadline_;
     int hops_ = 0;
     bool answered_ = false;
 };

@@ -16,8 +16,8 @@ const QStringList kGrant{QStringLiteral("http:default")};
 const QString kKind = QStringLiteral("http");
 } // namespace
 
-HttpService::HttpService(std::chrono::milliseconds transferTimeout)
-    : transferTimeout_(transferTimeout)
+HttpService::HttpService(HttpTimeouts timeouts)
+    : timeouts_(timeouts)
     , network_(new QNetworkAccessManager(this)) {}
 
 QList<Command> HttpService::commands() {
@@ -44,6 +44,10 @@ void HttpService::fetch(const Invocation& call, const Reply& reply) {
     if (cap && cap->value_or(1) <= 0)
         cap = args.refuse<std::optional<qint64>>(QStringLiteral("maxBodyBytes"),
                                                  QStringLiteral("must be positive"));
+    auto timeout = args.nullableI64(QStringLiteral("timeoutMs"));
+    if (timeout && timeout->value_or(1) <= 0)
+        timeout = args.refuse<std::optional<qint64>>(QStringLiteral("timeoutMs"),
+                                                     QStringLiteral("must be positive"));
     if (args.refused(reply))
         return;
 
@@ -54,7 +58,10 @@ void HttpService::fetch(const Invocation& call, const Reply& reply) {
     if (*body)
         request.body = (*body)->toUtf8();
     request.scope = call.scope;
-    request.transferTimeout = transferTimeout_;
+    request.transferTimeout = timeouts_.silence;
+    request.wholeTimeout =
+        std::min(timeout->has_value() ? std::chrono::milliseconds(**timeout) : timeouts_.whole,
+                 timeouts_.whole);
     request.maxBodyBytes = std::min(cap->value_or(kDefaultMaxBodyBytes), kDefaultMaxBodyBytes);
 
     const PageRef page{call.window, call.page};

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrlQuery>
 
 namespace framework {
 
@@ -30,11 +31,27 @@ QStringList scopeOrDefault(const QStringList& scope) {
     return scope.isEmpty() ? defaultUrlScope() : scope;
 }
 
+// A mail program attaches the file that an "attach" or "attachment" field names: a link could
+// send a local file away.
+bool asksForAttachment(const QUrl& url) {
+    if (url.scheme() != QLatin1String("mailto"))
+        return false;
+    for (const auto& [key, value] : QUrlQuery(url).queryItems(QUrl::FullyDecoded)) {
+        if (key.compare(QLatin1String("attach"), Qt::CaseInsensitive) == 0 ||
+            key.compare(QLatin1String("attachment"), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
 // What the system's handler may be given: an absolute URL in the scope, with no user name or
-// password in it (the handler would pass them on, and they would show in its address bar).
+// password in it (the handler would pass them on, and they would show in its address bar), and
+// no mail attachment.
 std::optional<QString> urlRefusal(const QUrl& url, const QStringList& scope) {
     if (!url.userInfo().isEmpty())
         return QStringLiteral("the opener does not open URLs that carry a user name or password");
+    if (asksForAttachment(url))
+        return QStringLiteral("the opener does not open mail links that attach a file");
     if (!urlInScope(url, scopeOrDefault(scope)))
         return QStringLiteral("the opener's scope does not allow this URL");
     return std::nullopt;
@@ -60,8 +77,8 @@ QList<Command> OpenerService::commands() {
 }
 
 void OpenerService::attach(ServiceContext& context) {
-    context.handleNewWindowRequests([this](const QUrl& url) {
-        if (mayOpenExternally(url))
+    context.handleNewWindowRequests([this](const QString& window, const QUrl& url) {
+        if (mayOpenExternally(window, url))
             open_(url);
         else
             qInfo("opener: dropped a new-window request outside the opener's scope");
@@ -73,14 +90,10 @@ void OpenerService::attach(ServiceContext& context) {
         qWarning("opener: link interception script missing from the resources");
 }
 
-bool OpenerService::mayOpenExternally(const QUrl& url) const {
-    // The request carries no window, so any window that may open URLs decides.
-    for (const WindowConfig& window : context().appContext().config.windows) {
-        const std::optional<QStringList> scope = context().grant(window.label, kOpenUrl);
-        if (scope && !urlRefusal(url, *scope))
-            return true;
-    }
-    return false;
+bool OpenerService::mayOpenExternally(const QString& window, const QUrl& url) const {
+    // As if the window that asked had called open_url: its own grant decides.
+    const std::optional<QStringList> scope = context().grant(window, kOpenUrl);
+    return scope && !urlRefusal(url, *scope);
 }
 
 void OpenerService::openUrl(const Invocation& call, const Reply& reply) {

@@ -27,7 +27,7 @@ private:
     void openUrl(const Invocation& call, const Reply& reply);
     void openPath(const Invocation& call, const Reply& reply);
     void revealItem(const Invocation& call, const Reply& reply);
-    bool mayOpenExternally(const QUrl& url) const;
+    bool mayOpenExternally(const QString& window, const QUrl& url) const;
 
     OpenFn open_;
 };

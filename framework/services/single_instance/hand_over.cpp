@@ -34,11 +34,14 @@ std::optional<SecondStart> decodeSecondStart(const QByteArray& line) {
     return start;
 }
 
-HandOver handOverTo(const QString& serverName, const SecondStart& start) {
+HandOver handOverTo(const QString& serverName, const SecondStart& start,
+                    const PeerCheck& peerCheck) {
     QLocalSocket socket;
     socket.connectToServer(serverName);
     if (!socket.waitForConnected(kConnectMs))
         return HandOver::NoInstance;
+    if (!peerCheck(socket.socketDescriptor()))
+        return HandOver::NotThisUser;
     socket.write(encodeSecondStart(start));
     const QDeadlineTimer deadline(kAnswerMs);
     while (!socket.canReadLine()) {

@@ -2,8 +2,9 @@
 
 #include "hand_over.h"
 
-#include <QCoreApplication>
+#include "core/paths.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -22,17 +23,27 @@ constexpr qint64 kMaxMessage = 1 << 20;
 constexpr int kLockWaitMs = 10000;
 } // namespace
 
-SingleInstanceService::SingleInstanceService(Callback onSecondInstance)
-    : onSecondInstance_(std::move(onSecondInstance)) {}
+SingleInstanceService::SingleInstanceService(Callback onSecondInstance, PeerCheck peerCheck)
+    : onSecondInstance_(std::move(onSecondInstance))
+    , peerCheck_(std::move(peerCheck)) {}
 
 QString SingleInstanceService::serverName(const QString& identifier) {
     // The user's runtime folder belongs to one login session, so one instance per session.
-    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    return QDir(runtime).filePath(QStringLiteral("%1-%2.sock").arg(identifier).arg(::getuid()));
+    const QString folder =
+        privateSocketFolder(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation),
+                            QDir(paths::cacheDir()).filePath(QStringLiteral("instance")));
+    if (folder.isEmpty())
+        return {};
+    return QDir(folder).filePath(QStringLiteral("%1-%2.sock").arg(identifier).arg(::getuid()));
 }
 
 void SingleInstanceService::attach(ServiceContext& context) {
     const QString name = serverName(context.appContext().config.identifier);
+    if (name.isEmpty()) {
+        qWarning("single-instance: no folder of this user's own for the socket - this start and "
+                 "later ones run on their own");
+        return;
+    }
 
     // Two starts at once must not both find nobody and both listen.
     QLockFile lock(name + QStringLiteral(".lock"));
@@ -40,12 +51,17 @@ void SingleInstanceService::attach(ServiceContext& context) {
         qWarning("single-instance: start-up lock busy, checking without it");
 
     const SecondStart start{QCoreApplication::arguments(), QDir::currentPath()};
-    switch (handOverTo(name, start)) {
+    switch (handOverTo(name, start, peerCheck_)) {
     case HandOver::Delivered:
         return context.exit(0);
     case HandOver::NoAnswer:
         std::fprintf(stderr, "another instance is running but did not answer\n");
         return context.exit(1);
+    case HandOver::NotThisUser:
+        qWarning("single-instance: the socket's listener is another user's - running as the "
+                 "first instance");
+        listen(name);
+        break;
     case HandOver::NoInstance:
         listen(name);
         break;
@@ -55,7 +71,8 @@ void SingleInstanceService::attach(ServiceContext& context) {
 void SingleInstanceService::listen(const QString& name) {
     server_ = new QLocalServer(this);
     server_->setSocketOptions(QLocalServer::UserAccessOption);
-    // Nobody answered, so a socket file left there belongs to an instance that crashed.
+    // No instance of this user answered: a socket file left there belongs to one that crashed, or
+    // to another user's listener, which has no business in this folder.
     QLocalServer::removeServer(name);
     if (!server_->listen(name)) {
         qWarning().noquote() << "single-instance: cannot listen on" << name << ":"
@@ -70,6 +87,12 @@ void SingleInstanceService::listen(const QString& name) {
 
 void SingleInstanceService::receive(QLocalSocket* socket) {
     connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    if (!peerCheck_(socket->socketDescriptor())) {
+        qWarning("single-instance: refusing a connection from another user");
+        socket->abort();
+        socket->deleteLater();
+        return;
+    }
     connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
         if (!socket->canReadLine()) {
             if (socket->bytesAvailable() > kMaxMessage)

@@ -11,10 +11,6 @@ namespace framework::sql {
 
 namespace {
 
-int refuseAttach(void*, int action, const char*, const char*, const char*, const char*) {
-    return action == SQLITE_ATTACH || action == SQLITE_DETACH ? SQLITE_DENY : SQLITE_OK;
-}
-
 QString errorOf(sqlite3* db) {
     return QString::fromUtf8(sqlite3_errmsg(db));
 }
@@ -33,8 +29,10 @@ std::unique_ptr<Database> Database::open(const QString& path, QString* error) {
         *error = raw ? errorOf(raw) : QString::fromUtf8(sqlite3_errstr(rc));
         return nullptr;
     }
-    sqlite3_db_config(raw, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
-    sqlite3_set_authorizer(raw, &refuseAttach, nullptr);
+    if (auto refused = db->guard_.install(raw)) {
+        *error = *refused;
+        return nullptr;
+    }
     // In WAL mode, NORMAL syncs at checkpoints rather than at every commit: a crash or a power
     // cut can lose the last commits but never corrupts the file.
     if (sqlite3_exec(raw, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr, nullptr,
@@ -50,11 +48,21 @@ Database::~Database() {
     sqlite3_close_v2(db_);
 }
 
+// A statement prepared again while it steps (after a schema change, or the inner statement of a
+// pragma table) passes the authorizer once more.
+QString Database::stepError() const {
+    return guard_.refusal().value_or(errorOf(db_));
+}
+
 StatementCache::Lease Database::prepared(const QString& query, const QJsonArray& values,
                                          QString* error) {
+    guard_.clear();
     StatementCache::Lease stmt = statements_->acquire(query, error);
-    if (!stmt)
+    if (!stmt) {
+        if (guard_.refusal())
+            *error = *guard_.refusal();
         return stmt;
+    }
     if (auto bindError = bindValues(stmt.get(), values)) {
         *error = *bindError;
         return StatementCache::Lease(nullptr, nullptr);
@@ -72,7 +80,7 @@ Result Database::execute(const QString& query, const QJsonArray& values) {
     while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
     }
     if (rc != SQLITE_DONE)
-        return Result::failure(errorOf(db_));
+        return Result::failure(stepError());
     // sqlite3_changes64 keeps the count of the last changing statement; a statement that
     // changed nothing (DDL, a DELETE that matched no row) must report 0.
     const qint64 affected =
@@ -126,7 +134,7 @@ Result Database::select(const QString& query, const QJsonArray& values) {
         rows.append(row.value);
     }
     if (rc != SQLITE_DONE)
-        return Result::failure(errorOf(db_));
+        return Result::failure(stepError());
     return Result::success(QJsonObject{{"columns", columns}, {"rows", rows}});
 }
 

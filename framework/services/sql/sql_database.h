@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sql_guard.h"
 #include "sql_result.h"
 #include "statement_cache.h"
 
@@ -15,8 +16,8 @@ namespace framework::sql {
 // One open SQLite file. Not thread-safe: a connection's worker thread is its only user.
 class Database {
 public:
-    // Opens (creating it if missing) the file at an absolute path, in WAL mode, with ATTACH,
-    // DETACH and extension loading refused.
+    // Opens (creating it if missing) the file at an absolute path, in WAL mode, behind the
+    // guard's settings and authorizer.
     static std::unique_ptr<Database> open(const QString& path, QString* error);
     ~Database();
 
@@ -36,8 +37,10 @@ private:
     explicit Database(sqlite3* db)
         : db_(db) {}
     StatementCache::Lease prepared(const QString& query, const QJsonArray& values, QString* error);
+    QString stepError() const;
 
     sqlite3* db_;
+    Guard guard_; // the authorizer's target: lives as long as db_
     std::unique_ptr<StatementCache> statements_;
 };
 

@@ -24,26 +24,26 @@ QStringList platformKeys(Installation::Kind kind) {
     return {platformKey()};
 }
 
-Outcome<QJsonObject> choosePlatform(const QJsonObject& platforms, const QStringList& keys) {
+Outcome<PlatformEntry> choosePlatform(const QJsonObject& platforms, const QStringList& keys) {
     for (const QString& key : keys) {
         const QJsonValue entry = platforms.value(key);
         if (entry.isUndefined())
             continue;
         if (!entry.isObject())
-            return Outcome<QJsonObject>::failure(
+            return Outcome<PlatformEntry>::failure(
                 QStringLiteral(
                     "the platform `%1` in the response `platforms` object is not an object")
                     .arg(key));
-        return Outcome<QJsonObject>::success(entry.toObject());
+        return Outcome<PlatformEntry>::success({key, entry.toObject()});
     }
     if (keys.size() == 1)
-        return Outcome<QJsonObject>::failure(
+        return Outcome<PlatformEntry>::failure(
             QStringLiteral("the platform `%1` was not found in the response `platforms` object")
                 .arg(keys.first()));
     QStringList quoted;
     for (const QString& key : keys)
         quoted.append(u'`' + key + u'`');
-    return Outcome<QJsonObject>::failure(
+    return Outcome<PlatformEntry>::failure(
         QStringLiteral(
             "None of the fallback platforms %1 were found in the response `platforms` object")
             .arg(quoted.join(QStringLiteral(", "))));

@@ -15,7 +15,12 @@ QString platformKey();
 // installation's package kind ("-appimage" or "-deb"), when it has one.
 QStringList platformKeys(Installation::Kind kind);
 
+struct PlatformEntry {
+    QString key;
+    QJsonObject entry;
+};
+
 // The first of `keys` that `platforms` holds, as an object.
-Outcome<QJsonObject> choosePlatform(const QJsonObject& platforms, const QStringList& keys);
+Outcome<PlatformEntry> choosePlatform(const QJsonObject& platforms, const QStringList& keys);
 
 } // namespace framework::updater

@@ -86,6 +86,7 @@ ReleaseOutcome readUpdateManifest(const QJsonObject& manifest, const QString& cu
             fieldError(QStringLiteral("pub_date"), QStringLiteral("is not an RFC 3339 date-time")));
 
     QJsonObject entry = manifest;
+    release.platforms = platformKeys;
     const QJsonValue platforms = manifest.value(QStringLiteral("platforms"));
     if (!platforms.isUndefined()) {
         if (!platforms.isObject())
@@ -94,7 +95,8 @@ ReleaseOutcome readUpdateManifest(const QJsonObject& manifest, const QString& cu
         auto chosen = choosePlatform(platforms.toObject(), platformKeys);
         if (!chosen.ok())
             return ReleaseOutcome::failure(chosen.error());
-        entry = chosen.takeValue();
+        entry = chosen.value().entry;
+        release.platforms = {chosen.value().key};
     } else if (!manifest.contains(QStringLiteral("url")) &&
                !manifest.contains(QStringLiteral("signature"))) {
         return ReleaseOutcome::failure(

@@ -18,6 +18,9 @@ struct Release {
     std::optional<QString> pubDate; // RFC 3339
     QUrl url;                       // https only
     QString signature;              // Base64 of the release's minisign signature file
+    // The platform keys its signature may name: the chosen entry's, or for a top-level entry
+    // each key of this installation.
+    QStringList platforms;
 };
 
 // Reads a manifest against the running version: nullopt when it offers nothing newer (the

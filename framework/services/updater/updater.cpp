@@ -6,6 +6,7 @@
 #include "minisign.h"
 #include "package_format.h"
 #include "relauncher.h"
+#include "signed_release.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -126,16 +127,21 @@ void Updater::install(quint64 rid, InstallDone done) {
 void Updater::download(const Release& release, const MinisignKey& key, InstallDone done) {
     new HttpsGet(
         *network_, release.url, options_.tls, options_.packageLimits,
-        [this, signature = release.signature, key, done](Outcome<HttpsAnswer> answer) {
+        [this, release, key, done](Outcome<HttpsAnswer> answer) {
             if (!answer.ok())
                 return done(Outcome<Done>::failure(answer.error()));
             const int status = answer.value().status;
             if (status < 200 || status > 299)
                 return done(Outcome<Done>::failure(
                     QStringLiteral("the update download answered HTTP %1").arg(status)));
-            auto verified = verifyMinisign(std::move(answer.takeValue().body), signature, key);
+            auto verified =
+                verifyMinisign(std::move(answer.takeValue().body), release.signature, key);
             if (!verified.ok())
                 return done(Outcome<Done>::failure(verified.error()));
+            const auto vouched =
+                checkSignedRelease(verified.value().trustedComment(), options_.product, release);
+            if (!vouched.ok())
+                return done(vouched);
             installVerified(verified.value(), done);
         },
         this);

@@ -20,8 +20,9 @@ struct UpdateOffer {
 };
 
 // The host's updater: checks the update manifest, and installs an offered release once its
-// minisign signature has passed. Nothing is written before that, and exactly the verified bytes
-// are written. The new version starts only after this process has ended (`relaunchAfterExit`).
+// minisign signature has passed and its trusted comment names this product, the offered version
+// and the chosen platform. Nothing is written before that, and exactly the verified bytes are
+// written. The new version starts only after this process has ended (`relaunchAfterExit`).
 // Every answer comes later, on this object's thread, and never after the object is gone.
 class Updater : public QObject {
     Q_OBJECT

@@ -29,13 +29,14 @@ QSslConfiguration tlsTrusting(const QJsonArray& authorities) {
 
 } // namespace
 
-UpdaterOptions updaterOptions(const QJsonObject& settings, const QString& currentVersion,
-                              const QString& packageName) {
+UpdaterOptions updaterOptions(const QJsonObject& settings, const QString& product,
+                              const QString& currentVersion, const QString& packageName) {
     UpdaterOptions options;
     for (const QJsonValue& endpoint : settings.value(QStringLiteral("endpoints")).toArray())
         options.endpoints.append(endpoint.toString());
     options.publicKey = settings.value(QStringLiteral("pubkey")).toString();
     options.tls = tlsTrusting(settings.value(QStringLiteral("certificateAuthorities")).toArray());
+    options.product = product;
     options.currentVersion = currentVersion;
     options.installation = detectInstallation(QProcessEnvironment::systemEnvironment(),
                                               QCoreApplication::applicationFilePath(), packageName);

@@ -13,6 +13,7 @@ namespace framework::updater {
 struct UpdaterOptions {
     QStringList endpoints; // update manifest URLs, tried in order; https only
     QString publicKey;     // Base64 of the minisign public-key file
+    QString product;       // the name a release signature's trusted comment gives
     QString currentVersion;
     Installation installation;
     QStringList platformKeys;
@@ -28,7 +29,7 @@ struct UpdaterOptions {
 // [...], "pubkey": "...", and optionally "certificateAuthorities": [Base64 of a DER certificate,
 // ...], the only authorities the update server may then chain to); the installation is found from
 // the environment and this executable.
-UpdaterOptions updaterOptions(const QJsonObject& settings, const QString& currentVersion,
-                              const QString& packageName);
+UpdaterOptions updaterOptions(const QJsonObject& settings, const QString& product,
+                              const QString& currentVersion, const QString& packageName);
 
 } // namespace framework::updater

@@ -37,7 +37,8 @@ updater::Updater& UpdaterService::updater() {
         const AppContext& app = context().appContext();
         updater_ = new updater::Updater(
             updater::updaterOptions(app.config.plugins.value(QStringLiteral("updater")).toObject(),
-                                    app.config.version, app.package.packageName),
+                                    app.config.productName, app.config.version,
+                                    app.package.packageName),
             this);
     }
     return *updater_;

@@ -8,6 +8,9 @@ namespace framework {
 namespace {
 
 constexpr auto kCloseGrace = std::chrono::seconds(5);
+// Qt's own limits let a peer make the host hold gigabytes; a larger message ends the connection
+// with 1009 (message too big) before its payload is read.
+constexpr quint64 kMaxIncomingBytes = 1024 * 1024;
 // Marks the pings the connection sends to find a peer that stopped answering; their pongs are not
 // the page's business.
 const QByteArray kKeepAlive = QByteArrayLiteral("keep-alive");
@@ -47,6 +50,8 @@ WebSocketConnection::WebSocketConnection(const WebSocketTimeouts& timeouts, QObj
     pingTimer_.setInterval(timeouts.pingInterval);
     pongTimer_.setSingleShot(true);
     pongTimer_.setInterval(timeouts.pongTimeout);
+    socket_->setMaxAllowedIncomingFrameSize(kMaxIncomingBytes);
+    socket_->setMaxAllowedIncomingMessageSize(kMaxIncomingBytes);
 
     connect(&handshakeTimer_, &QTimer::timeout, this,
             [this] { fail(QStringLiteral("WebSocket handshake timed out")); });

@@ -21,7 +21,8 @@ struct WebSocketTimeouts {
 // One client connection. Before it opens it ends in opened() or failed(); once open it reports
 // every message as received() and its end, whatever the cause, once as ended() with the close
 // frame's {code, reason}, or null when none arrived (a lost connection, a peer that stopped
-// answering pings). Deletes itself when its socket is gone.
+// answering pings). A message or frame over 1 MiB ends it as a close with code 1009. Deletes
+// itself when its socket is gone.
 class WebSocketConnection : public PageResource {
     Q_OBJECT
 public:

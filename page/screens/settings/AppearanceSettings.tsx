@@ -11,19 +11,19 @@ export const themeOptions: ReadonlyArray<{
     id: 'light',
     label: 'Light',
     description: 'Lagoon palette — teal-tinted light surfaces.',
-    swatches: ['#d8e6e8', '#0081a7', '#b90a00'],
+    swatches: ['#d8e6e8', '#005e79', '#a70900'],
   },
   {
     id: 'dark',
     label: 'Dark',
     description: 'Dusk palette — slate-teal dark surfaces.',
-    swatches: ['#233235', '#00afb9', '#b90a00'],
+    swatches: ['#233235', '#00d8e4', '#ffb1ac'],
   },
   {
     id: 'system',
     label: 'System',
     description: 'Follow your OS appearance setting (live updates).',
-    swatches: ['#d8e6e8', '#233235', '#b90a00'],
+    swatches: ['#d8e6e8', '#233235', '#a70900'],
   },
 ];
 

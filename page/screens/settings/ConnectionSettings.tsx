@@ -13,6 +13,8 @@ export interface ConnectionSettingsProps {
   saving: boolean;
   /** Why the last save failed, until the next one. */
   saveError: string | null;
+  /** What a save of the typed server removes, while it names another one. */
+  serverChange: string | null;
   /** Why the token cannot be read from or written to the keyring. */
   tokenProblem: string | null;
   canCancel: boolean;
@@ -51,6 +53,7 @@ export function ConnectionSettings({
   status,
   saving,
   saveError,
+  serverChange,
   tokenProblem,
   canCancel,
   onSubmit,
@@ -82,6 +85,7 @@ export function ConnectionSettings({
           spellCheck={false}
           onChange={(event) => setGotifyUrl(event.target.value)}
         />
+        {serverChange !== null ? <p className="text-sm text-om-warning">{serverChange}</p> : null}
         {sendsTokenUnencrypted(gotifyUrl) ? (
           <p className="text-sm text-om-warning">
             This address uses plain http:// to another computer: the client token travels

@@ -6,7 +6,7 @@ import type {
   ToastOverflowMode,
   ToastPlacement,
 } from '../../store/toastSettings';
-import { Button, Card, focusRing, joinClasses, SettingsGrid } from '../../ui';
+import { Button, Card, focusRing, joinClasses, onToneFill, SettingsGrid } from '../../ui';
 import { BehaviorCard } from './BehaviorCard';
 import { BottomClearanceCard } from './BottomClearanceCard';
 import { MonitorCard } from './MonitorCard';
@@ -67,7 +67,7 @@ export function PopupSettings(props: PopupSettingsProps) {
               'rounded-om px-3 py-1.5 text-sm font-medium transition-colors',
               focusRing,
               section === id
-                ? 'bg-om-primary text-white'
+                ? `bg-om-primary ${onToneFill}`
                 : 'text-om-text-muted hover:bg-om-surface-muted hover:text-om-text',
             )}
           >

@@ -140,6 +140,17 @@ describe('SettingsPanel connection form', () => {
       url.endsWith('/version') ? respond(200, '{"version":"2.6.1"}') : respond(applications, '[]'),
     );
 
+  it('says how many stored messages a save of another server removes', () => {
+    renderPanel({ storedMessageCount: 42 });
+    const notice = /removes the 42 stored messages/;
+    fireEvent.change(field('Server URL'), { target: { value: 'https://elsewhere.lan' } });
+    expect(screen.getByText(notice)).toBeInTheDocument();
+    fireEvent.change(field('Server URL'), {
+      target: { value: `${panelProps().initial.gotifyUrl}/` },
+    });
+    expect(screen.queryByText(notice)).not.toBeInTheDocument();
+  });
+
   it('tests the texts as typed and shows the server it reached', async () => {
     const http = versionThen(200);
     const services = fakeServices({ http, now: () => new Date(2024, 4, 1, 9, 5, 7) });

@@ -20,7 +20,7 @@ export function SettingsPanel(props: SettingsPanelProps) {
     normalizeSettingsTab(initial.lastSettingsTab),
   );
   const [search, setSearch] = useState('');
-  const form = useConnectionForm(initial, props.onSave);
+  const form = useConnectionForm(initial, props.onSave, props.storedMessageCount);
   const searchId = useId();
   useEscapeToClose(onCancel);
 

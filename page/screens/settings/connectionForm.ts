@@ -2,6 +2,7 @@
 import { createGotifyClient, isTokenRefusal, type HttpFetch } from '../../client';
 import { errorMessage } from '../../sync/errorMessage';
 import { serverHostOf } from '../../sync/serverHost';
+import { lastUnits } from '../../shared/textCut';
 
 export type ConnectionTestStatus =
   | { kind: 'idle' }
@@ -15,7 +16,7 @@ export type ConnectionTestStatus =
 /** Only the last four characters stay readable; a short token shows no character at all. */
 export function maskToken(token: string): string {
   if (token.length <= 4) return '•'.repeat(token.length);
-  return '•'.repeat(Math.max(4, token.length - 4)) + token.slice(-4);
+  return '•'.repeat(Math.max(4, token.length - 4)) + lastUnits(token, 4);
 }
 
 /**

@@ -3,6 +3,7 @@ import type { Settings } from '../../store/settings';
 import type { SettingsPanelProps } from '../../sync/screenProps';
 import { errorMessage } from '../../sync/errorMessage';
 import { missingConnectionText, testConnection, type ConnectionTestStatus } from './connectionForm';
+import { serverChangeNotice } from './serverChange';
 import type { ConnectionSettingsProps } from './ConnectionSettings';
 import { useSettingsServices } from './settingsServices';
 
@@ -13,6 +14,7 @@ import { useSettingsServices } from './settingsServices';
 export function useConnectionForm(
   initial: Settings,
   onSave: SettingsPanelProps['onSave'],
+  storedMessageCount: number,
 ): Omit<ConnectionSettingsProps, 'tokenProblem' | 'canCancel' | 'onCancel'> {
   const { http, now } = useSettingsServices();
   const [gotifyUrl, setGotifyUrl] = useState(initial.gotifyUrl);
@@ -60,6 +62,7 @@ export function useConnectionForm(
     status,
     saving,
     saveError,
+    serverChange: serverChangeNotice(initial.gotifyUrl, gotifyUrl, storedMessageCount),
     onTest: () => void onTest(),
     onSubmit: () => void onSubmit(),
   };

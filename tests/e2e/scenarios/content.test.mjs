@@ -58,6 +58,32 @@ describe('Markdown message in the real engine', () => {
     });
   });
 
+  it('draws an emoji with the installed font, not the embedded copy', async () => {
+    await main.evaluate(async () => {
+      const bell = document.createElement('span');
+      bell.id = 'emoji-probe';
+      bell.textContent = '\u{1F515}';
+      document.body.append(bell);
+      await document.fonts.load('16px "Noto Color Emoji"', bell.textContent);
+    });
+    // A downloaded web font is a "custom" font to the engine; the installed one is a platform font.
+    const session = await main.target().createCDPSession();
+    await session.send('DOM.enable');
+    await session.send('CSS.enable');
+    const { root } = await session.send('DOM.getDocument');
+    const { nodeId } = await session.send('DOM.querySelector', {
+      nodeId: root.nodeId,
+      selector: '#emoji-probe',
+    });
+    const { fonts } = await session.send('CSS.getPlatformFontsForNode', { nodeId });
+    await session.detach();
+    await main.evaluate(() => document.getElementById('emoji-probe').remove());
+    assert.deepEqual(
+      fonts.map((font) => [font.familyName, font.isCustomFont]),
+      [['Noto Color Emoji', false]],
+    );
+  });
+
   for (const theme of ['light', 'dark']) {
     it(`screenshot in the ${theme} theme`, async () => {
       await main.evaluate((t) => document.documentElement.setAttribute('data-theme', t), theme);

@@ -4,11 +4,12 @@ import { mkdirSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { fileURLToPath } from 'node:url';
-import { activate } from '../desktop.mjs';
-import { answerDialog } from '../dialogs.mjs';
+import { activate, grabScreen, xGeometry } from '../desktop.mjs';
+import { answerDialog, waitForDialog } from '../dialogs.mjs';
 import { startFakeGotify } from '../fake-gotify.mjs';
 import { configuredDirs, launchApp, sleep, waitFor } from '../harness.mjs';
 import { click, pageText } from '../page-actions.mjs';
+import { colorScheme, startSettingsPortal } from '../settings-portal.mjs';
 
 const out = join(dirname(fileURLToPath(import.meta.url)), '../out/feed');
 
@@ -206,5 +207,105 @@ describe('the feed with 200 stored messages', () => {
     await click(main, 'Copy body');
     await waitFor(async () => (await pageText(main)).includes('Copied'), { what: '"Copied"' });
     assert.equal(clipboardText(), 'valid for 90 days');
+  });
+});
+
+const markdown = { 'client::display': { contentType: 'text/markdown' } };
+
+const sectionHeadings = (main) =>
+  main.$$eval('main h3', (headings) => headings.map((h) => h.textContent));
+
+const rowText = (main, id) => main.$eval(`[data-row-id="${id}"]`, (row) => row.innerText);
+
+const brightness = (hex) =>
+  hex
+    .match(/[0-9a-f]{2}/g)
+    .map((h) => parseInt(h, 16))
+    .reduce((sum, c) => sum + c, 0) / 3;
+
+describe('a pinned message, a critical one and the dark theme', () => {
+  let portal;
+  let gotify;
+  let app;
+  let main;
+  let report;
+  let backup;
+  let alert;
+  before(async () => {
+    mkdirSync(out, { recursive: true });
+    portal = await startSettingsPortal(colorScheme.light);
+    gotify = await startFakeGotify();
+    const ago = (hours) => new Date(Date.now() - hours * hourMs).toISOString();
+    report = gotify.pushMessage({
+      title: 'Weekly report',
+      message: 'All green',
+      priority: 2,
+      date: ago(30),
+    });
+    backup = gotify.pushMessage({
+      title: 'Backup done',
+      message: 'Nightly run',
+      priority: 5,
+      date: ago(2),
+    });
+    alert = gotify.pushMessage({
+      title: 'Disk failing',
+      message:
+        '## SMART alert on sda\n\n- check the logs\n- replace the disk\n\n' +
+        'Details. '.repeat(400),
+      priority: 10,
+      extras: markdown,
+      date: ago(1),
+    });
+    app = await launchApp({ dirs: await configuredDirs(gotify) });
+    main = await app.page('main');
+    const [mainX] = await app.xWindow('Ombrix');
+    activate(mainX.id);
+    await waitFor(async () => (await rowIds(main)).length === 3, { what: 'the three rows' });
+  });
+  after(async () => {
+    await app?.close();
+    await gotify?.stop();
+    await portal?.stop();
+  });
+
+  it("heads today's rows under the pinned section and names each badge after its chip", async () => {
+    await main.click(`[data-row-id="${report.id}"] [role="button"]`);
+    await click(main, 'Pin');
+    await waitFor(async () => (await sectionHeadings(main)).includes('Pinned · 1'), {
+      what: 'the pinned section',
+    });
+    assert.deepEqual(await sectionHeadings(main), ['Pinned · 1', 'Today · 2']);
+    assert.match(await rowText(main, alert.id), /Critical · P10/);
+    assert.match(await rowText(main, backup.id), /Normal · P5/);
+    await main.screenshot({ path: join(out, 'pinned.png') });
+  });
+
+  it('opens a long critical message at its top in the dark theme', async () => {
+    await main.click(`[data-row-id="${alert.id}"] [role="button"]`);
+    await waitFor(async () => (await detailTitle(main)) === 'Disk failing', { what: 'the alert' });
+    await main.$eval('main h2', (h) => (h.closest('.overflow-y-auto').scrollTop = 600));
+    await main.click(`[data-row-id="${report.id}"] [role="button"]`);
+    await main.click(`[data-row-id="${alert.id}"] [role="button"]`);
+    await waitFor(async () => (await detailTitle(main)) === 'Disk failing', { what: 'the alert' });
+    assert.equal(await main.$eval('main h2', (h) => h.closest('.overflow-y-auto').scrollTop), 0);
+
+    await portal.setColorScheme(colorScheme.dark);
+    await waitFor(
+      async () => (await main.evaluate(() => document.documentElement.dataset.theme)) === 'dark',
+      { what: 'the main window dark' },
+    );
+    await sleep(300);
+    await main.screenshot({ path: join(out, 'detail-dark-critical.png') });
+  });
+
+  it("draws the delete's confirmation in the page's dark theme", async () => {
+    const pressed = click(main, 'Delete on server');
+    const dialog = await waitForDialog(app);
+    const at = xGeometry(dialog.id);
+    const [inside] = await grabScreen(at, [[8, at.height / 2]], join(out, 'confirm-dark.png'));
+    await answerDialog(app, { accept: false });
+    await pressed;
+    assert.ok(brightness(inside) < 0x60, `dialog background ${inside}`);
   });
 });

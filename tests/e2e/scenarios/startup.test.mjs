@@ -57,6 +57,23 @@ describe('start-up, windows and page policy', () => {
     );
   });
 
+  it("runs each window's own root code, not the other window's", async () => {
+    const scriptsOf = async (label) => {
+      const session = await (await app.page(label)).target().createCDPSession();
+      const urls = new Set();
+      session.on('Debugger.scriptParsed', ({ url }) => url.startsWith('ombrix:') && urls.add(url));
+      await session.send('Debugger.enable');
+      await session.send('Debugger.disable');
+      await session.detach();
+      return urls;
+    };
+    const main = await scriptsOf('main');
+    const toast = await scriptsOf('toast');
+    const onlyIn = (a, b) => [...a].filter((url) => !b.has(url));
+    assert.ok(onlyIn(main, toast).length > 0, 'the main window runs code of its own');
+    assert.ok(onlyIn(toast, main).length > 0, 'the toast window runs code of its own');
+  });
+
   it('blocks an inline script and a script from another origin', async () => {
     let remoteRequests = 0;
     const server = createServer((_req, res) => {

@@ -207,6 +207,27 @@ describe('pop-ups on a desktop without a compositor', () => {
     await waitFor(async () => (await theme()) === 'light', { what: 'the toast window light' });
   });
 
+  it('keeps one line per list item of a Markdown body, in dark', async () => {
+    await portal.setColorScheme(colorScheme.dark);
+    const theme = () => toast.evaluate(() => document.documentElement.dataset.theme);
+    await waitFor(async () => (await theme()) === 'dark', { what: 'the toast window dark' });
+    gotify.pushMessage({
+      title: 'Service down',
+      message: '**Steps:**\n- check the logs\n* restart it',
+      priority: 10,
+      extras: { 'client::display': { contentType: 'text/markdown' } },
+    });
+    await waitForCards(toast, 2);
+    const card = await cardControl(toast, 'Service down', '.toast-body-text');
+    assert.equal(await card.evaluate((e) => e.innerText), 'Steps:\n• check the logs\n• restart it');
+    await sleep(250);
+    await toast.screenshot({ path: join(out, 'card-dark-list.png') });
+    await (await cardControl(toast, 'Service down', '[aria-label="Dismiss notification"]')).click();
+    await waitForCards(toast, 1);
+    await portal.setColorScheme(colorScheme.light);
+    await waitFor(async () => (await theme()) === 'light', { what: 'the toast window light' });
+  });
+
   it('stacks three cards, newest first, in an opaque window that fits them exactly', async () => {
     gotify.pushMessage({ appid: 2, title: 'Ping lost', message: 'host down', priority: 5 });
     gotify.pushMessage({ title: 'Backup done', message: 'All volumes copied', priority: 2 });

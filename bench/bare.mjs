@@ -1,0 +1,52 @@
+// The yardsticks of the program's live road: a bare Qt program that opens the same stream and
+// ends, and a bare QtWebEngine program whose page opens it and lists the messages, both built
+// beside the program (bench/).
+import { spawn } from 'node:child_process';
+import { dirname, join } from 'node:path';
+import { preciseNow } from '../tests/e2e/fake-gotify.mjs';
+import { programEnv, waitFor } from '../tests/e2e/harness.mjs';
+
+const benchBuild = join(dirname(process.env.OMBRIX_BIN ?? 'build/ombrix'), 'bench');
+
+/** Launch of the bare Qt program to its stream's opening at `gotify`, in ms. */
+export function bareQtLaunchToStream(gotify) {
+  const opened = gotify.streamsOpened();
+  const spawnedAt = preciseNow();
+  const url = `${gotify.url.replace(/^http/, 'ws')}/stream`;
+  return new Promise((resolve, reject) => {
+    const proc = spawn(join(benchBuild, 'bare_stream'), [url, gotify.token], { stdio: 'ignore' });
+    proc.on('error', reject);
+    proc.on('exit', (code) =>
+      code === 0 && gotify.streamsOpened() > opened
+        ? resolve(gotify.streamOpenTimes[opened] - spawnedAt)
+        : reject(new Error(`bare_stream ended with ${code}`)),
+    );
+  });
+}
+
+/**
+ * Starts the bare QtWebEngine program in `dirs` (see makeDirs) against `gotify`; resolves once
+ * its stream is open, with its process, the launch to that opening in ms, and `close()`.
+ */
+export async function startBareWebEngine(gotify, dirs) {
+  const opened = gotify.streamsOpened();
+  const spawnedAt = preciseNow();
+  const proc = spawn(join(benchBuild, 'bare_webengine'), [gotify.url, gotify.token], {
+    env: programEnv(dirs),
+    stdio: 'ignore',
+  });
+  const exited = new Promise((resolve) => proc.on('exit', resolve));
+  await waitFor(() => gotify.streamsOpened() > opened || proc.exitCode !== null, {
+    timeout: 30000,
+    what: "the bare QtWebEngine program's stream",
+  });
+  if (proc.exitCode !== null) throw new Error(`bare_webengine ended with ${proc.exitCode}`);
+  return {
+    proc,
+    toStreamMs: gotify.streamOpenTimes[opened] - spawnedAt,
+    async close() {
+      proc.kill('SIGTERM');
+      await exited;
+    },
+  };
+}

@@ -1,0 +1,70 @@
+import { subscribePerFrame, type FrameClock } from './frameBatch';
+
+/** A store that only notifies, and frames that come when the test says. */
+function rig() {
+  const storeListeners = new Set<() => void>();
+  const subscribe = (listener: () => void) => {
+    storeListeners.add(listener);
+    return () => void storeListeners.delete(listener);
+  };
+  let queued = new Map<number, () => void>();
+  let next = 1;
+  const frames: FrameClock = {
+    request: (run) => {
+      queued.set(next, run);
+      return next++;
+    },
+    cancel: (handle) => void queued.delete(handle),
+  };
+  const told = vi.fn();
+  const unsubscribe = subscribePerFrame(subscribe, frames)(told);
+  return {
+    told,
+    unsubscribe,
+    change: (times = 1) => {
+      for (let i = 0; i < times; i += 1) for (const l of [...storeListeners]) l();
+    },
+    frame: () => {
+      const due = queued;
+      queued = new Map();
+      for (const run of due.values()) run();
+    },
+    queuedFrames: () => queued.size,
+    storeListeners,
+  };
+}
+
+describe('subscribePerFrame', () => {
+  it('tells a lone change at once, and a burst once more at the next frame', () => {
+    const r = rig();
+    r.change();
+    expect(r.told).toHaveBeenCalledTimes(1);
+    r.change(50);
+    expect(r.told).toHaveBeenCalledTimes(1);
+    r.frame();
+    expect(r.told).toHaveBeenCalledTimes(2);
+    r.change(50);
+    r.frame();
+    expect(r.told).toHaveBeenCalledTimes(3);
+  });
+
+  it('stops asking for frames after a quiet one, and then tells the next change at once', () => {
+    const r = rig();
+    r.change();
+    r.frame();
+    expect(r.queuedFrames()).toBe(0);
+    expect(r.told).toHaveBeenCalledTimes(1);
+    r.change();
+    expect(r.told).toHaveBeenCalledTimes(2);
+  });
+
+  it('leaves the store and its pending frame when unsubscribed', () => {
+    const r = rig();
+    r.change(3);
+    r.unsubscribe();
+    expect(r.storeListeners.size).toBe(0);
+    expect(r.queuedFrames()).toBe(0);
+    r.frame();
+    expect(r.told).toHaveBeenCalledTimes(1);
+  });
+});

@@ -1,0 +1,116 @@
+import assert from 'node:assert/strict';
+import { after, before, describe, it } from 'node:test';
+import { startFakeGotify } from '../fake-gotify.mjs';
+import { configuredDirs, launchApp, sleep, waitFor } from '../harness.mjs';
+import { click, pageText } from '../page-actions.mjs';
+import { hideMainWindow, mainText, showMainWindow, storedMessages } from '../program-data.mjs';
+
+const waitForText = (page, text, timeout) =>
+  waitFor(async () => (await mainText(page)).includes(text), { timeout, what: `"${text}"` });
+
+const titles = (rows) => rows.map((row) => row.title);
+
+/** Replaces the text of an input as a user does: select all, then type. */
+async function retype(page, selector, text) {
+  await page.click(selector, { clickCount: 3 });
+  await page.keyboard.press('Backspace');
+  await page.type(selector, text);
+}
+
+describe('switching to another server whose ids overlap', () => {
+  let a;
+  let b;
+  let app;
+  let main;
+  before(async () => {
+    a = await startFakeGotify();
+    b = await startFakeGotify({ token: 'CfakeClientTok2' });
+    for (const n of ['one', 'two', 'three']) a.pushMessage({ title: `A ${n}`, message: 'on A' });
+    for (const n of ['one', 'two']) b.pushMessage({ title: `B ${n}`, message: 'on B' });
+    app = await launchApp({ dirs: await configuredDirs(a) });
+    main = await app.page('main');
+  });
+  after(async () => {
+    await app?.close();
+    await a?.stop();
+    await b?.stop();
+  });
+
+  it("shows and stores only the new server's messages", async () => {
+    await waitForText(main, 'A three');
+    await waitFor(async () => (await storedMessages(app)).length === 3, { what: "A's rows" });
+    await click(main, 'Settings');
+    await main.waitForSelector('#in-server-url');
+    await retype(main, '#in-server-url', b.url);
+    await waitFor(async () => (await pageText(main)).includes('removes the 3 stored messages'), {
+      what: 'the notice of the stored messages that go',
+    });
+    await retype(main, '#in-client-token', b.token);
+    await click(main, 'Save');
+    await waitForText(main, 'B two');
+    const feed = await mainText(main);
+    assert.ok(!/A (one|two|three)/.test(feed), feed);
+    await waitFor(async () => titles(await storedMessages(app)).join() === 'B one,B two', {
+      what: "only B's rows in the database",
+    });
+    assert.ok(b.requests.some((r) => r.method === 'UPGRADE'));
+  });
+});
+
+describe('a program started again after messages came while it was not running', () => {
+  let gotify;
+  let app;
+  before(async () => {
+    gotify = await startFakeGotify();
+    for (const n of [1, 2, 3]) gotify.pushMessage({ title: `Before ${n}`, message: 'seen' });
+  });
+  after(async () => {
+    await app?.close();
+    await gotify?.stop();
+  });
+
+  it('stores every one of 120 messages, not only the newest 50', async () => {
+    const dirs = await configuredDirs(gotify);
+    app = await launchApp({ dirs, keepDirs: true });
+    await waitFor(async () => (await storedMessages(app)).length === 3, { what: 'the first rows' });
+    await app.close();
+    app = null;
+    for (let n = 1; n <= 120; n += 1)
+      await gotify.post({ title: `While away ${n}`, message: 'posted', priority: 5 });
+    app = await launchApp({ dirs, keepDirs: true });
+    await waitFor(async () => (await storedMessages(app)).length === 123, {
+      timeout: 20000,
+      what: 'all 123 messages in the database',
+    });
+    const stored = titles(await storedMessages(app));
+    for (let n = 1; n <= 120; n += 1) assert.ok(stored.includes(`While away ${n}`), `${n}`);
+  });
+});
+
+describe('a program started while a proxy answers 503', () => {
+  let gotify;
+  let app;
+  before(async () => {
+    gotify = await startFakeGotify();
+    gotify.pushMessage({ title: 'Behind the proxy', message: 'waiting', priority: 5 });
+    const dirs = await configuredDirs(gotify);
+    gotify.setAuthFailure(503);
+    app = await launchApp({ dirs });
+  });
+  after(async () => {
+    await app?.close();
+    await gotify?.stop();
+  });
+
+  it('connects by itself once the server answers, with its window hidden', async () => {
+    const main = await app.page('main');
+    await waitForText(main, 'Could not reach Gotify', 15000);
+    await hideMainWindow(app);
+    await sleep(5000);
+    assert.equal(gotify.openStreams(), 0);
+    gotify.setAuthFailure(null);
+    await waitFor(() => gotify.openStreams() === 1, { timeout: 40000, what: 'the stream' });
+    await showMainWindow(app); // a hidden window draws nothing
+    await waitForText(main, 'Behind the proxy');
+  });
+});
