@@ -15,7 +15,9 @@ int run(int argc, char** argv) {
     framework::registerAppScheme(manifest::kScheme);
     framework::chooseRenderingPath();
     QApplication qapp(argc, argv);
-    QApplication::setApplicationName(QString::fromLatin1(manifest::kIdentifier));
+    // The name desktop panels show for the tray item; files and the keyring entry go by the
+    // identifier (see the builder).
+    QApplication::setApplicationName(QString::fromLatin1(manifest::kProductName));
     QApplication::setApplicationVersion(QString::fromLatin1(manifest::kVersion));
 
     framework::Builder builder = program_builder();

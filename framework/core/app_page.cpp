@@ -4,6 +4,7 @@
 #include "application_access.h"
 #include "console_line.h"
 #include "dialog_palette.h"
+#include "file_chooser.h"
 #include "web_window.h"
 
 #include <QLoggingCategory>
@@ -53,6 +54,11 @@ bool AppPage::javaScriptConfirm(const QUrl&, const QString& message) {
 // shown in a dialog that would render its text as rich text.
 bool AppPage::javaScriptPrompt(const QUrl&, const QString&, const QString&, QString*) {
     return false;
+}
+
+QStringList AppPage::chooseFiles(FileSelectionMode mode, const QStringList&,
+                                 const QStringList& acceptedMimeTypes) {
+    return chooseFilesFor(&window_, mode, acceptedMimeTypes);
 }
 
 void AppPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,

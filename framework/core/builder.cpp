@@ -1,5 +1,7 @@
 #include "builder.h"
 
+#include "paths.h"
+
 #include "core_services.h"
 
 namespace framework {
@@ -27,6 +29,9 @@ Builder& Builder::hostOnlyEvents(QStringList patterns) {
 }
 
 std::unique_ptr<Application> Builder::build(AppContext context, QString* error) {
+    // Before any service looks for its files.
+    if (!context.config.identifier.isEmpty())
+        paths::useAppFolder(context.config.identifier);
     for (auto& core : coreServices())
         services_.push_back(std::move(core));
     QList<Command> rows;

@@ -1,24 +1,40 @@
 #include "paths.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QStandardPaths>
+#include <QVariant>
 
 namespace framework::paths {
 
-static QString ensured(QStandardPaths::StandardLocation location) {
-    const QString dir = QStandardPaths::writableLocation(location);
+namespace {
+// Kept on the application object, the one handle the program has.
+const char* const kFolderProperty = "framework.appFolder";
+
+QString appFolder() {
+    const QVariant name = qApp ? qApp->property(kFolderProperty) : QVariant();
+    return name.isValid() ? name.toString() : QCoreApplication::applicationName();
+}
+
+QString ensured(QStandardPaths::StandardLocation base) {
+    const QString dir = QDir(QStandardPaths::writableLocation(base)).filePath(appFolder());
     QDir().mkpath(dir);
     return dir;
 }
+} // namespace
+
+void useAppFolder(const QString& name) {
+    qApp->setProperty(kFolderProperty, name);
+}
 
 QString configDir() {
-    return ensured(QStandardPaths::AppConfigLocation);
+    return ensured(QStandardPaths::GenericConfigLocation);
 }
 QString dataDir() {
-    return ensured(QStandardPaths::AppDataLocation);
+    return ensured(QStandardPaths::GenericDataLocation);
 }
 QString cacheDir() {
-    return ensured(QStandardPaths::CacheLocation);
+    return ensured(QStandardPaths::GenericCacheLocation);
 }
 QString downloadDir() {
     return QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);

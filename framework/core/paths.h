@@ -6,6 +6,9 @@ namespace framework::paths {
 
 // Per-user folders of this application (freedesktop base directories under its identifier).
 // Each is created on first use.
+// The folder name inside the base directories; until it is set, the application's name. The
+// builder sets the identifier, so the program's display name may differ from it.
+void useAppFolder(const QString& name);
 QString configDir();
 QString dataDir();
 QString cacheDir();

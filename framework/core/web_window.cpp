@@ -113,16 +113,37 @@ void WebWindow::applyConfig() {
         flags |= Qt::WindowDoesNotAcceptFocus;
     setWindowFlags(flags);
     setAttribute(Qt::WA_ShowWithoutActivating, !config_.focus);
-    translucent_ = config_.transparent && compositorRunning();
-    if (translucent_) {
-        setAttribute(Qt::WA_TranslucentBackground);
-        page()->setBackgroundColor(Qt::transparent);
-    }
+    followCompositor();
     resize(config_.width, config_.height);
     if (config_.minWidth || config_.minHeight)
         setMinimumSize(config_.minWidth.value_or(0), config_.minHeight.value_or(0));
     if (!config_.resizable)
         setFixedSize(config_.width, config_.height);
+}
+
+bool WebWindow::translucent() const {
+    return isVisible() ? translucent_ : config_.transparent && compositorRunning();
+}
+
+void WebWindow::setVisible(bool visible) {
+    if (visible && !isVisible())
+        followCompositor();
+    QWebEngineView::setVisible(visible);
+}
+
+// A compositor may start or stop while the program runs.
+void WebWindow::followCompositor() {
+    const bool wanted = config_.transparent && compositorRunning();
+    if (wanted == translucent_)
+        return;
+    translucent_ = wanted;
+    setAttribute(Qt::WA_TranslucentBackground, wanted);
+    page()->setBackgroundColor(wanted ? QColor(Qt::transparent) : QColor(Qt::white));
+    // The native window's visual, with or without alpha, is chosen when it is made.
+    if (testAttribute(Qt::WA_WState_Created)) {
+        destroy();
+        create();
+    }
 }
 
 void WebWindow::setAlwaysOnTop(bool on) {

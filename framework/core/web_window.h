@@ -34,8 +34,10 @@ public:
     void loadStartPage();
 
     // Whether the window sees through where its page draws nothing: asked for, and a compositor
-    // runs (without one the window stays opaque).
-    bool translucent() const { return translucent_; }
+    // runs (without one the window stays opaque). A hidden window answers for its next showing,
+    // which takes the compositor as it then finds it.
+    bool translucent() const;
+    void setVisible(bool visible) override;
 
     // Focus as the page is told it (see updateFocus); QWidget::hasFocus means keyboard focus.
     bool pageFocused() const { return reportedFocus_; }
@@ -61,6 +63,7 @@ protected:
 private:
     friend Application& applicationOf(const WebWindow& window);
     void applyConfig();
+    void followCompositor();
     void updateFocus();
     void reportFocus(bool focused);
     void installPage();

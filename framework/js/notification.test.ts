@@ -1,5 +1,11 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { isPermissionGranted, requestPermission, sendNotification } from './notification';
+import {
+  isPermissionGranted,
+  onPermissionStateChange,
+  permissionState,
+  requestPermission,
+  sendNotification,
+} from './notification';
 import { installFakeHost, type FakeHost } from './testing';
 
 describe('notification', () => {
@@ -40,6 +46,23 @@ describe('notification', () => {
       throw 'no bus';
     });
     await expect(isPermissionGranted()).rejects.toBe('no bus');
+  });
+
+  it('takes the state from the host unless the web view has decided', async () => {
+    host.handle('notification|permission_state', () => 'unavailable');
+    expect(await permissionState()).toBe('unavailable');
+    vi.stubGlobal('Notification', { permission: 'denied' });
+    expect(await permissionState()).toBe('denied');
+    expect(host.calls.map((c) => c.command)).toEqual(['notification|permission_state']);
+  });
+
+  it('hands the reported state changes to the page until it stops listening', async () => {
+    const seen: unknown[] = [];
+    const stop = await onPermissionStateChange((state) => seen.push(state));
+    host.fire('notification:state-changed', 'granted');
+    stop();
+    host.fire('notification:state-changed', 'unavailable');
+    expect(seen).toEqual(['granted']);
   });
 
   it('requests permission and sends title and body', async () => {

@@ -1,7 +1,12 @@
 // Desktop notifications through the host's notification service.
-import { invoke } from './core';
+import { invoke, listen, type UnlistenFn } from './core';
 
 export type PermissionState = 'granted' | 'denied' | 'default';
+
+/** A permission, or "unavailable" while no notification service runs on the desktop. */
+export type NotificationState = PermissionState | 'unavailable';
+
+const stateChanged = 'notification:state-changed';
 
 export interface NotificationOptions {
   title: string;
@@ -19,9 +24,21 @@ export async function isPermissionGranted(): Promise<boolean> {
   return invoke<boolean>('notification|is_permission_granted');
 }
 
-/** Asks the user unless they already answered. */
-export function requestPermission(): Promise<PermissionState> {
-  return invoke<PermissionState>('notification|request_permission');
+/** The web view's own decision wins once it has one; until then the host answers. */
+export async function permissionState(): Promise<NotificationState> {
+  const own = webViewPermission();
+  if (own !== 'default') return own;
+  return invoke<NotificationState>('notification|permission_state');
+}
+
+/** The host tells when a notification service comes or goes, or the user answers. */
+export function onPermissionStateChange(handler: (state: unknown) => void): Promise<UnlistenFn> {
+  return listen<unknown>(stateChanged, (event) => handler(event.payload));
+}
+
+/** Asks the user unless they already answered; "unavailable" without a notification service. */
+export function requestPermission(): Promise<NotificationState> {
+  return invoke<NotificationState>('notification|request_permission');
 }
 
 /** A plain desktop notification. */

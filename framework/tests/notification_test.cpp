@@ -1,11 +1,13 @@
 #include "private_bus.h"
 #include "reply_capture.h"
+#include "service_harness.h"
 
 #include "core/builder.h"
 #include "services/notification/desktop_notifier.h"
 #include "services/notification/notification_service.h"
 
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -135,6 +137,22 @@ TEST_F(NotifierTest, WithoutADaemonFailsWithTheBusErrorAndAsksAgainLater) {
     EXPECT_EQ(later->error, QString());
 }
 
+// A daemon started in place of another may render markup where the first did not.
+TEST_F(NotifierTest, AsksANewDaemonForItsCapabilities) {
+    DesktopNotifier notifier(bus.connection(), nullptr);
+    QSignalSpy changes(&notifier, &DesktopNotifier::daemonChanged);
+    ASSERT_TRUE(bus.startNotificationDaemon(QStringLiteral("body")));
+    ASSERT_TRUE(wait(notify(notifier, {"S", "T", "a < b", std::nullopt})));
+    bus.stopNotificationDaemon();
+    ASSERT_TRUE(bus.startNotificationDaemon(QStringLiteral("body body-markup")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changes.size() >= 3; }, 5000));
+    EXPECT_EQ(changes.takeLast().value(0), QVariant(true));
+    ASSERT_TRUE(wait(notify(notifier, {"S", "T", "a < b", std::nullopt})));
+    const QList<QVariantList> calls = bus.calls("Notify");
+    ASSERT_FALSE(calls.isEmpty());
+    EXPECT_EQ(calls.last()[4].toString(), "a &lt; b");
+}
+
 TEST(DesktopNotifierMarkup, EscapesTheThreeMarkupCharacters) {
     EXPECT_EQ(DesktopNotifier::escapeMarkup("a<b>&c\"d'e"), "a&lt;b&gt;&amp;c\"d'e");
     EXPECT_EQ(DesktopNotifier::escapeMarkup("&amp;"), "&amp;amp;");
@@ -205,9 +223,78 @@ TEST_F(NotificationServiceTest, GrantedWhileADaemonOwnsTheName) {
     EXPECT_EQ(answerOf(*app, "notification|is_permission_granted"), QJsonValue(false));
 }
 
-TEST_F(NotificationServiceTest, RequestWithoutADaemonIsDeniedButNotRecorded) {
+// "denied" only for the user's refusal; no daemon is a state of its own.
+TEST_F(NotificationServiceTest, TheStateTellsARefusalFromAMissingDaemon) {
+    struct Row {
+        const char* decision; // nullptr: never asked
+        bool daemon;
+        const char* state;
+    };
+    for (const Row& row : {Row{nullptr, false, "unavailable"}, Row{nullptr, true, "granted"},
+                           Row{"granted", false, "unavailable"}, Row{"granted", true, "granted"},
+                           Row{"denied", true, "denied"}, Row{"denied", false, "denied"}}) {
+        SCOPED_TRACE(std::string(row.decision ? row.decision : "never asked") +
+                     (row.daemon ? " with a daemon" : " without a daemon"));
+        testbus::PrivateBus own;
+        QFile::remove(NotificationService::permissionFile());
+        if (row.decision) {
+            QFile file(NotificationService::permissionFile());
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(R"({"permission":")") + row.decision + "\"}");
+        }
+        if (row.daemon)
+            ASSERT_TRUE(own.startNotificationDaemon());
+        NotificationService service(own.connection());
+        testservice::Harness harness(service);
+        const auto answer = harness.call(QStringLiteral("notification|permission_state"), {});
+        ASSERT_TRUE(answer->wait());
+        EXPECT_TRUE(answer->ok);
+        EXPECT_EQ(answer->value, QJsonValue(row.state));
+    }
+}
+
+TEST_F(NotificationServiceTest, PagesHearWhenADaemonComesOrGoesAndWhenTheUserAnswers) {
+    NotificationService service(bus.connection());
+    std::function<void(bool)> answerPrompt;
+    service.setPrompt([&](QWidget*, const QString&, auto answer) { answerPrompt = answer; });
+    testservice::Harness harness(service);
+    const auto states = [&harness] {
+        QStringList out;
+        for (const testservice::Emitted& e : harness.emitted) {
+            EXPECT_EQ(e.window, "*");
+            EXPECT_EQ(e.event, NotificationService::stateChangedEvent());
+            out << e.payload.toString();
+        }
+        return out;
+    };
+    ASSERT_TRUE(bus.startNotificationDaemon());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return harness.emitted.size() == 1; }, 5000));
+    const auto request = harness.call(QStringLiteral("notification|request_permission"), {});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(answerPrompt); }, 5000));
+    answerPrompt(false);
+    ASSERT_TRUE(request->wait());
+    bus.stopNotificationDaemon();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return harness.emitted.size() == 3; }, 5000));
+    EXPECT_EQ(states(), (QStringList{"granted", "denied", "denied"}));
+
+    // A page may not pretend to be the host.
+    EXPECT_TRUE(harness.events().hostOnly(NotificationService::stateChangedEvent()));
+}
+
+TEST_F(NotificationServiceTest, ADaemonThatGoesAwayIsReportedUnavailable) {
+    NotificationService service(bus.connection());
+    testservice::Harness harness(service);
+    ASSERT_TRUE(bus.startNotificationDaemon());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return harness.emitted.size() == 1; }, 5000));
+    bus.stopNotificationDaemon();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return harness.emitted.size() == 2; }, 5000));
+    EXPECT_EQ(harness.emitted[0].payload, QJsonValue("granted"));
+    EXPECT_EQ(harness.emitted[1].payload, QJsonValue("unavailable"));
+}
+
+TEST_F(NotificationServiceTest, RequestWithoutADaemonIsUnavailableAndNotRecorded) {
     auto app = makeApp();
-    EXPECT_EQ(answerOf(*app, "notification|request_permission"), QJsonValue("denied"));
+    EXPECT_EQ(answerOf(*app, "notification|request_permission"), QJsonValue("unavailable"));
     EXPECT_TRUE(prompts.isEmpty());
     EXPECT_TRUE(decisionFile().isEmpty());
 }

@@ -28,3 +28,8 @@ export const badResponseError = (message: string, status: number) =>
   new GotifyError('http-error', message, status);
 
 export const invalidJson = 'Gotify returned a response that was not valid JSON.';
+
+/** The server answered and refused the client token (not: it could not be reached). */
+export function isTokenRefusal(error: unknown): boolean {
+  return error instanceof GotifyError && error.kind === 'auth-error';
+}

@@ -1,7 +1,7 @@
 export { normalizeBaseUrl, toWebSocketUrl } from './baseUrl';
 export { clampLimit, createGotifyClient } from './client';
 export type { ClientOptions, GotifyClient, HttpFetch, VersionInfo } from './client';
-export { GotifyError } from './errors';
+export { GotifyError, isTokenRefusal } from './errors';
 export type { GotifyErrorKind } from './errors';
 export { logWarn } from '../shared/log';
 export type { LogTag } from '../shared/log';

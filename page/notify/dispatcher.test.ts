@@ -39,7 +39,7 @@ const fails =
 const commands = {
   toast: 'show_toast',
   priority: 'send_priority_notification',
-  granted: 'notification|is_permission_granted',
+  state: 'notification|permission_state',
   request: 'notification|request_permission',
   plain: 'notification|notify',
 };
@@ -71,7 +71,9 @@ afterEach(() => {
 });
 
 describe('notifyMessage delivery', () => {
-  const granted: CommandHandler = () => true;
+  const granted: CommandHandler = () => 'granted';
+  const noService: CommandHandler = () => 'unavailable';
+  const popupFails = fails('toast window missing');
 
   it.each([
     {
@@ -84,75 +86,98 @@ describe('notifyMessage delivery', () => {
     {
       name: 'pop-up fails, native succeeds',
       settings: popupSettings,
-      handlers: { toast: fails('toast window missing'), granted, priority: ok },
-      calls: [commands.toast, commands.granted, commands.priority],
+      handlers: { toast: popupFails, state: granted, priority: ok },
+      calls: [commands.toast, commands.state, commands.priority],
       error: null,
     },
     {
       name: 'pop-up and native command fail, the notification service succeeds',
       settings: popupSettings,
-      handlers: {
-        toast: fails('toast window missing'),
-        granted,
-        priority: fails('no bus'),
-        plain: ok,
-      },
-      calls: [commands.toast, commands.granted, commands.priority, commands.plain],
+      handlers: { toast: popupFails, state: granted, priority: fails('no bus'), plain: ok },
+      calls: [commands.toast, commands.state, commands.priority, commands.plain],
       error: null,
     },
     {
       name: 'everything fails',
       settings: popupSettings,
       handlers: {
-        toast: fails('toast window missing'),
-        granted,
+        toast: popupFails,
+        state: granted,
         priority: fails('no bus'),
         plain: fails('no daemon'),
       },
-      calls: [commands.toast, commands.granted, commands.priority, commands.plain],
-      error: { delivery: 'toast window missing | no daemon' },
+      calls: [commands.toast, commands.state, commands.priority, commands.plain],
+      error: 'toast window missing | no daemon',
     },
     {
       name: 'pop-up fails and native is not permitted',
       settings: popupSettings,
-      handlers: { toast: fails('toast window missing'), granted: () => false },
-      calls: [commands.toast, commands.granted],
-      error: { delivery: 'toast window missing | native not permitted' },
+      handlers: { toast: popupFails, state: () => 'denied' },
+      calls: [commands.toast, commands.state],
+      error: 'toast window missing | native not permitted',
+    },
+    {
+      name: 'pop-up fails and no notification service runs',
+      settings: popupSettings,
+      handlers: { toast: popupFails, state: noService },
+      calls: [commands.toast, commands.state],
+      error: 'toast window missing | no notification service',
     },
     {
       name: 'pop-up fails and the permission query throws',
       settings: popupSettings,
-      handlers: { toast: fails('toast window missing'), granted: fails('no service') },
-      calls: [commands.toast, commands.granted],
-      error: { delivery: 'toast window missing | no service' },
+      handlers: { toast: popupFails, state: fails('no bus') },
+      calls: [commands.toast, commands.state],
+      error: 'toast window missing | no notification service',
     },
     {
       name: 'native chosen and shown',
       settings: nativeSettings,
-      handlers: { granted, priority: ok },
-      calls: [commands.granted, commands.priority],
+      handlers: { state: granted, priority: ok },
+      calls: [commands.state, commands.priority],
       error: null,
     },
     {
-      name: 'native chosen and not permitted: nothing shown, no failure',
+      name: 'native chosen and refused: nothing shown, no failure',
       settings: nativeSettings,
-      handlers: { granted: () => false },
-      calls: [commands.granted],
+      handlers: { state: () => 'denied' },
+      calls: [commands.state],
       error: null,
     },
     {
-      name: 'native chosen and the permission query throws',
+      name: 'native chosen and not yet allowed: nothing shown, no failure',
       settings: nativeSettings,
-      handlers: { granted: fails('no service') },
-      calls: [commands.granted],
-      error: { raw: 'no service' },
+      handlers: { state: () => 'default' },
+      calls: [commands.state],
+      error: null,
     },
     {
-      name: 'native chosen and both native paths fail',
+      name: 'native chosen without a notification service: the pop-up shows it',
       settings: nativeSettings,
-      handlers: { granted, priority: fails('no bus'), plain: fails('no daemon') },
-      calls: [commands.granted, commands.priority, commands.plain],
-      error: { raw: 'no daemon' },
+      handlers: { state: noService, toast: ok },
+      calls: [commands.state, commands.toast],
+      error: null,
+    },
+    {
+      name: 'native chosen and the permission query throws: the pop-up shows it',
+      settings: nativeSettings,
+      handlers: { state: fails('no bus'), toast: ok },
+      calls: [commands.state, commands.toast],
+      error: null,
+    },
+    {
+      name: 'native chosen and both native paths fail: the pop-up shows it',
+      settings: nativeSettings,
+      handlers: { state: granted, priority: fails('no bus'), plain: fails('no daemon'), toast: ok },
+      calls: [commands.state, commands.priority, commands.plain, commands.toast],
+      error: null,
+    },
+    {
+      name: 'native chosen without a notification service, and the pop-up fails',
+      settings: nativeSettings,
+      handlers: { state: noService, toast: popupFails },
+      calls: [commands.state, commands.toast],
+      error: 'toast window missing | no notification service',
     },
   ])('$name', async ({ settings, handlers, calls, error }) => {
     handle(handlers);
@@ -163,18 +188,28 @@ describe('notifyMessage delivery', () => {
       (e: unknown) => e,
     );
     if (error === null) expect(failure).toBeNull();
-    else if ('raw' in error) expect(failure).toBe(error.raw);
     else {
       expect(failure).toBeInstanceOf(NotifyDeliveryError);
-      expect(failure).toMatchObject({ name: 'NotifyDeliveryError', message: error.delivery });
+      expect(failure).toMatchObject({ name: 'NotifyDeliveryError', message: error });
       expect((failure as NotifyDeliveryError).causes[0]).toBe('toast window missing');
     }
     expect(calledCommands()).toEqual(calls);
     expect(playSound).toHaveBeenCalledWith(sound, 5);
   });
 
+  it('gives the pop-up the same payload when native notifications cannot be shown', async () => {
+    handle({ state: noService, toast: ok });
+    await dispatcher().notifyMessage(message(), camera, nativeSettings);
+    expect(argsOf(commands.toast)?.payload).toMatchObject({
+      id: 41,
+      appName: 'Camera',
+      title: 'Backup done',
+      body: 'All files copied.',
+    });
+  });
+
   it('logs each step of the fallback', async () => {
-    handle({ toast: fails('toast window missing'), granted, priority: fails('no bus'), plain: ok });
+    handle({ toast: popupFails, state: granted, priority: fails('no bus'), plain: ok });
     await dispatcher().notifyMessage(message(), camera, popupSettings);
     expect(warn.mock.calls).toEqual([
       ['[notify]', 'dispatching custom toast', 41],
@@ -273,7 +308,7 @@ describe('the pop-up payload', () => {
     ['beyond 32 bits', 2 ** 31, 2 ** 31 - 1],
     ['negative', -3, -3],
   ])('a priority %s is sent as %s', async (_name, priority, sent) => {
-    handle({ toast: ok, granted: () => true, priority: ok });
+    handle({ toast: ok, state: () => 'granted', priority: ok });
     const d = dispatcher();
     await d.showCustomToast(message({ priority }), camera, '');
     await d.sendNativeNotification(message({ priority }), camera);
@@ -289,7 +324,7 @@ describe('the native notification', () => {
     ['"Ombrix" without an application', '', undefined, 'Ombrix'],
     ['"Ombrix" for a blank application name', '', { ...camera, name: ' ' }, 'Ombrix'],
   ])('is titled with %s', async (_name, title, application, expected) => {
-    handle({ granted: () => true, priority: ok });
+    handle({ state: () => 'granted', priority: ok });
     await dispatcher().sendNativeNotification(message({ title }), application);
     expect(argsOf(commands.priority)).toMatchObject({ title: expected });
   });
@@ -299,13 +334,13 @@ describe('the native notification', () => {
     ['a plain body unchanged', '## Report\n- one', undefined, '## Report\n- one'],
     ['a long body cut', 'x'.repeat(281), undefined, `${'x'.repeat(279)}…`],
   ])('carries %s', async (_name, body, extras, expected) => {
-    handle({ granted: () => true, priority: ok });
+    handle({ state: () => 'granted', priority: ok });
     await dispatcher().sendNativeNotification(message({ message: body, extras }), camera);
     expect(argsOf(commands.priority)?.body).toBe(expected);
   });
 
   it('falls back to the notification service with the same title and body', async () => {
-    handle({ granted: () => true, priority: fails('no bus'), plain: ok });
+    handle({ state: () => 'granted', priority: fails('no bus'), plain: ok });
     await dispatcher().sendNativeNotification(message(), camera);
     expect(argsOf(commands.plain)).toEqual({ title: 'Backup done', body: 'All files copied.' });
   });
@@ -313,25 +348,78 @@ describe('the native notification', () => {
 
 describe('notification permission', () => {
   it.each([
-    ['granted', () => true, 'granted'],
-    ['not yet', () => false, 'default'],
-    ['a failing query', fails('no service'), 'denied'],
-  ])('state when %s', async (_name, granted, expected) => {
-    handle({ granted });
+    ['granted', () => 'granted', 'granted'],
+    ['not yet decided', () => 'default', 'default'],
+    ['refused', () => 'denied', 'denied'],
+    ['without a notification service', () => 'unavailable', 'unavailable'],
+    ['an unknown answer', () => 'prompt', 'unavailable'],
+    ['a failing query', fails('no bus'), 'unavailable'],
+  ])('state when %s', async (_name, state, expected) => {
+    handle({ state });
     await expect(dispatcher().notificationPermissionState()).resolves.toBe(expected);
   });
 
   it.each([
-    ['already granted', () => true, ok, 'granted', false],
-    ['the user grants', () => false, () => 'granted', 'granted', true],
-    ['the user denies', () => false, () => 'denied', 'denied', true],
-    ['the user dismisses', () => false, () => 'default', 'default', true],
-    ['an unknown answer', () => false, () => 'prompt', 'default', true],
-    ['a failing request', () => false, fails('no service'), 'denied', true],
-    ['a failing query', fails('no service'), ok, 'denied', false],
-  ])('request when %s', async (_name, granted, request, expected, asked) => {
-    handle({ granted, request });
+    ['already granted', () => 'granted', ok, 'granted', false],
+    ['the user grants', () => 'default', () => 'granted', 'granted', true],
+    ['the user denies', () => 'default', () => 'denied', 'denied', true],
+    ['the user dismisses', () => 'default', () => 'default', 'default', true],
+    ['an unknown answer', () => 'default', () => 'prompt', 'default', true],
+    ['no notification service', () => 'unavailable', () => 'unavailable', 'unavailable', true],
+    ['a failing request', () => 'default', fails('no bus'), 'unavailable', true],
+  ])('request when %s', async (_name, state, request, expected, asked) => {
+    handle({ state, request });
     await expect(dispatcher().requestNotificationPermission()).resolves.toBe(expected);
     expect(calledCommands().includes(commands.request)).toBe(asked);
+  });
+});
+
+describe('the kept permission state', () => {
+  const stateChanged = 'notification:state-changed';
+  const asked = () => calledCommands().filter((c) => c === commands.state).length;
+
+  it('asks the host once, then follows the changes it reports', async () => {
+    handle({ state: () => 'granted', priority: ok, toast: ok });
+    const d = dispatcher();
+    await d.notifyMessage(message({ id: 1 }), camera, nativeSettings);
+    await d.notifyMessage(message({ id: 2 }), camera, nativeSettings);
+    expect(asked()).toBe(1);
+    expect(host.listenerCount(stateChanged)).toBe(1);
+
+    host.fire(stateChanged, 'unavailable');
+    await d.notifyMessage(message({ id: 3 }), camera, nativeSettings);
+    host.fire(stateChanged, 'nonsense');
+    host.fire(stateChanged, 'granted');
+    await d.notifyMessage(message({ id: 4 }), camera, nativeSettings);
+    expect(calledCommands().filter((c) => c !== commands.state)).toEqual([
+      commands.priority,
+      commands.priority,
+      commands.toast,
+      commands.priority,
+    ]);
+    expect(asked()).toBe(1);
+  });
+
+  it('lets a change reported during the first query stand over its answer', async () => {
+    let answer: (state: string) => void = () => undefined;
+    handle({ state: () => new Promise((resolve) => (answer = resolve)), toast: ok });
+    const d = dispatcher();
+    const first = d.notificationPermissionState();
+    await vi.waitFor(() => expect(asked()).toBe(1));
+    host.fire(stateChanged, 'unavailable');
+    answer('granted');
+    await expect(first).resolves.toBe('unavailable');
+    await expect(d.notificationPermissionState()).resolves.toBe('unavailable');
+  });
+
+  it('keeps the answer of a request, and asks again after a failed query', async () => {
+    let state = fails('no bus');
+    handle({ state: (args) => state(args), request: () => 'granted' });
+    const d = dispatcher();
+    await expect(d.notificationPermissionState()).resolves.toBe('unavailable');
+    state = () => 'default';
+    await expect(d.requestNotificationPermission()).resolves.toBe('granted');
+    await expect(d.notificationPermissionState()).resolves.toBe('granted');
+    expect(asked()).toBe(2);
   });
 });

@@ -1,14 +1,14 @@
 // One new message becomes one notification: a pop-up card through the toast window, falling back
-// to a native notification, or a native one when the user chose those. The sound starts alongside.
+// to a native notification, or a native one when the user chose those, falling back to the pop-up
+// where no native one can be shown. The sound starts alongside.
 import type { Application, Message } from '../client/types';
 import { logWarn } from '../shared/log';
 import { isAppMuted } from '../store/appMutes';
 import type { Settings } from '../store/settings';
 import { NotifyDeliveryError } from './deliveryError';
-import { deliverNativeNotification, type NativeOutcome } from './nativeNotification';
+import { deliverNativeNotification } from './nativeNotification';
 import {
-  askNotificationPermission,
-  queryNotificationPermission,
+  createPermissionTracker,
   type NotificationPermissionState,
 } from './notificationPermission';
 import { frameworkNotifyHost, type NotifyHost } from './notifyHost';
@@ -34,7 +34,7 @@ export interface NotificationDispatcher {
     application: MaybeApplication,
     gotifyUrl: string,
   ): Promise<void>;
-  /** Also completes when nothing was shown for lack of permission. */
+  /** Also completes when nothing was shown for lack of permission or of a notification service. */
   sendNativeNotification(message: Message, application: MaybeApplication): Promise<void>;
   notificationPermissionState(): Promise<NotificationPermissionState>;
   requestNotificationPermission(): Promise<NotificationPermissionState>;
@@ -48,6 +48,7 @@ export interface DispatcherDeps {
 }
 
 const nativeNotPermitted = 'native not permitted';
+const noNotificationService = 'no notification service';
 
 const logSoundFailure = (error: unknown) => logWarn('sound', 'notification sound failed:', error);
 
@@ -55,6 +56,7 @@ export function createNotificationDispatcher(deps: DispatcherDeps = {}): Notific
   const host = deps.host ?? frameworkNotifyHost;
   const playSound = deps.playSound ?? playNotificationSound;
   const now = deps.now ?? Date.now;
+  const permissions = createPermissionTracker(host);
 
   // Not awaited: a notification never waits for, or fails because of, its sound.
   function startSound(sound: unknown, priority: unknown): void {
@@ -82,7 +84,34 @@ export function createNotificationDispatcher(deps: DispatcherDeps = {}): Notific
     message: Message,
     application: MaybeApplication,
   ): Promise<void> {
-    await deliverNativeNotification(host, message, application);
+    if ((await permissions.current()) === 'granted')
+      await deliverNativeNotification(host, message, application);
+  }
+
+  // The user's choice: a native notification, or the pop-up where none can be shown. A refused or
+  // not yet given permission shows nothing.
+  async function notifyNatively(
+    message: Message,
+    application: MaybeApplication,
+    gotifyUrl: string,
+  ): Promise<void> {
+    const permission = await permissions.current();
+    if (permission === 'default' || permission === 'denied') return;
+    let nativeFailure: unknown = new Error(noNotificationService);
+    if (permission === 'granted') {
+      try {
+        await deliverNativeNotification(host, message, application);
+        return;
+      } catch (error) {
+        nativeFailure = error;
+      }
+    }
+    logWarn('notify', 'native notification not shown, showing the pop-up instead:', nativeFailure);
+    try {
+      await showCustomToast(message, application, gotifyUrl);
+    } catch (popupFailure) {
+      throw new NotifyDeliveryError([popupFailure, nativeFailure]);
+    }
   }
 
   async function notifyMessage(
@@ -97,7 +126,7 @@ export function createNotificationDispatcher(deps: DispatcherDeps = {}): Notific
     startSound(settings.notificationSound, message.priority);
     if (settings.useNativeNotifications === true) {
       logWarn('notify', 'using native (user preference)', message.id);
-      await sendNativeNotification(message, application);
+      await notifyNatively(message, application, settings.gotifyUrl);
       return;
     }
     logWarn('notify', 'dispatching custom toast', message.id);
@@ -109,23 +138,25 @@ export function createNotificationDispatcher(deps: DispatcherDeps = {}): Notific
       popupFailure = error;
     }
     logWarn('notify', 'custom toast failed, falling back to native:', popupFailure);
-    let outcome: NativeOutcome;
+    const permission = await permissions.current();
+    // Nothing was shown at all: the caller must count this as lost, not delivered.
+    if (permission !== 'granted') {
+      const why = permission === 'unavailable' ? noNotificationService : nativeNotPermitted;
+      throw new NotifyDeliveryError([popupFailure, new Error(why)]);
+    }
     try {
-      outcome = await deliverNativeNotification(host, message, application);
+      await deliverNativeNotification(host, message, application);
     } catch (nativeFailure) {
       throw new NotifyDeliveryError([popupFailure, nativeFailure]);
     }
-    // Nothing was shown at all: the caller must count this as lost, not delivered.
-    if (outcome === 'not-permitted')
-      throw new NotifyDeliveryError([popupFailure, new Error(nativeNotPermitted)]);
   }
 
   return {
     notifyMessage,
     showCustomToast,
     sendNativeNotification,
-    notificationPermissionState: () => queryNotificationPermission(host),
-    requestNotificationPermission: () => askNotificationPermission(host),
+    notificationPermissionState: permissions.current,
+    requestNotificationPermission: permissions.request,
   };
 }
 

@@ -1,13 +1,11 @@
 // The native notification: the host's priority command first, the plain notification service
-// as its fallback. Nothing is shown without the user's permission.
+// as its fallback. The caller has checked the permission.
 import type { Application, Message } from '../client/types';
 import { isMarkdownMessage } from '../content/markdown';
 import { logWarn } from '../shared/log';
 import { hostPriority } from './hostPriority';
 import type { NotifyHost } from './notifyHost';
 import { markdownToPlainText, nativeBodyMaxLength, truncateText } from './plainText';
-
-export type NativeOutcome = 'shown' | 'not-permitted';
 
 /** The message title, else the application's name, else "Ombrix" (blank counts as none). */
 function nativeNotificationTitle(
@@ -30,8 +28,7 @@ export async function deliverNativeNotification(
   host: NotifyHost,
   message: Message,
   application: Application | null | undefined,
-): Promise<NativeOutcome> {
-  if (!(await host.isPermissionGranted())) return 'not-permitted';
+): Promise<void> {
   const title = nativeNotificationTitle(message, application);
   const body = truncateText(nativeNotificationBody(message), nativeBodyMaxLength);
   try {
@@ -40,5 +37,4 @@ export async function deliverNativeNotification(
     logWarn('notify', 'priority notification failed, falling back to plugin:', error);
     await host.sendNotification({ title, body });
   }
-  return 'shown';
 }

@@ -114,6 +114,18 @@ describe('the main area', () => {
     expect(screen.getByText('feed of 0')).toBeInTheDocument();
   });
 
+  it('says the server refused the token rather than that it could not be reached', async () => {
+    vi.spyOn(console, 'warn').mockImplementation(() => undefined);
+    const rig = await startRig({ before: (r) => (r.server.refuseWith = 401) });
+    await draw(rig);
+    expect(
+      screen.getByRole('heading', { name: 'Gotify refused the client token' }),
+    ).toBeInTheDocument();
+    expect(screen.queryByText('Could not reach Gotify')).not.toBeInTheDocument();
+    expect(screen.getByText('Invalid or unauthorized Gotify client token.')).toBeInTheDocument();
+    vi.restoreAllMocks();
+  });
+
   it('shows "Connecting to Gotify…" while a connect runs', async () => {
     const rig = await startRig({ before: (r) => void r.server.hold() });
     await draw(rig);

@@ -54,7 +54,7 @@ function ConnectionView<F>({ state, actions }: Omit<MainAreaProps<F>, 'screens'>
     return (
       <EmptyState
         icon={<AlertCircleIcon size={48} />}
-        title="Could not reach Gotify"
+        title={state.tokenRefused ? 'Gotify refused the client token' : 'Could not reach Gotify'}
         description={withTokenProblem(state.connectionDetail ?? 'Check the URL and client token.')}
         action={
           <div className="flex flex-wrap justify-center gap-2">

@@ -127,17 +127,42 @@ describe('start-up and connect', () => {
   });
 
   it.each([
-    ['unreachable', (r: Rig) => (r.server.down = true), 'Could not reach the Gotify server.'],
     [
-      'a blank token',
+      'unreachable',
+      (r: Rig) => (r.server.down = true),
+      'Could not reach the Gotify server.',
+      false,
+    ],
+    [
+      'refusing the token',
+      (r: Rig) => (r.server.refuseWith = 401),
+      'Invalid or unauthorized Gotify client token.',
+      true,
+    ],
+    [
+      'failing',
+      (r: Rig) => (r.server.refuseWith = 500),
+      'Gotify request failed with status 500.',
+      false,
+    ],
+    [
+      'given a blank token',
       (r: Rig) => (r.settings.stored.clientToken = '   '),
       'Gotify client token is required.',
+      false,
     ],
-  ])('shows the error view when the server is %s, with no stream', async (_, breakIt, detail) => {
-    const rig = await startRig({ before: breakIt });
-    expect(rig.state()).toMatchObject({ connectionState: 'error', connectionDetail: detail });
-    expect(rig.streams).toHaveLength(0);
-  });
+  ])(
+    'shows the error view when the server is %s, with no stream',
+    async (_, breakIt, detail, tokenRefused) => {
+      const rig = await startRig({ before: breakIt });
+      expect(rig.state()).toMatchObject({
+        connectionState: 'error',
+        connectionDetail: detail,
+        tokenRefused,
+      });
+      expect(rig.streams).toHaveLength(0);
+    },
+  );
 
   it('connects on the next resync trigger after a failed connect, and goes live', async () => {
     const rig = await startRig({ before: (r) => (r.server.down = true) });

@@ -1,6 +1,6 @@
 // The connection to the one configured server: connect and first load, the live stream, and the
 // resyncs. Catch-ups are the catch-up part's, the data of another server the ownership's.
-import { GotifyError } from '../client/errors';
+import { GotifyError, isTokenRefusal } from '../client/errors';
 import type { StreamState } from '../client/stream';
 import type { Message } from '../client/types';
 import { insertLiveMessage } from '../store/messageMerge';
@@ -150,6 +150,7 @@ export function createConnection<F>(
         streamLive: false,
         connectionState: 'error',
         connectionDetail: detail ?? streamTokenRejectedText,
+        tokenRefused: true,
       });
       return;
     }
@@ -262,7 +263,11 @@ export function createConnection<F>(
     } catch (error) {
       if (!isCurrent()) return;
       closeLiveStream();
-      ctx.set({ connectionState: 'error', connectionDetail: errorMessage(error) });
+      ctx.set({
+        connectionState: 'error',
+        connectionDetail: errorMessage(error),
+        tokenRefused: isTokenRefusal(error),
+      });
       if (healsByItself(error)) retryConnectLater();
     } finally {
       if (work.liveArrivals === arrivals) work.liveArrivals = null;

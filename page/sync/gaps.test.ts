@@ -256,6 +256,7 @@ describe('the stream', () => {
     expect(rig.state()).toMatchObject({
       connectionState: 'error',
       connectionDetail: 'Gotify rejected the client token for the stream.',
+      tokenRefused: true,
       streamLive: false,
     });
     rig.setFocus(true);

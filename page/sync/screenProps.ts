@@ -115,7 +115,8 @@ export interface SettingsPanelProps {
   toastDismissSeconds: number;
   onToastDismissChange(mode: string, seconds: number): Promise<void>;
   toastStyle: ToastStyleOverrides;
-  onToastStyleChange(style: ToastStyleOverrides): Promise<void>;
+  /** The edited keys, merged into the stored ones. */
+  onToastStyleChange(edited: ToastStyleOverrides): Promise<void>;
   onToastStyleReset(): Promise<void>;
   appMutes: AppMutes | undefined;
   applications: readonly Application[];

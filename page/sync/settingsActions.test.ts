@@ -124,6 +124,27 @@ describe('a settings action', () => {
     expect(await run(rig, () => action(rig))).toEqual(expected);
   });
 
+  it('keeps two quick style edits, each saved over the other, the last told last', async () => {
+    const rig = await connectedRig({ stored: { ...configured, toastStyle: { cardRadius: 8 } } });
+    const log = await run(rig, () =>
+      Promise.all([
+        rig.app.actions.onToastStyleChange({ iconSize: 48 }),
+        rig.app.actions.onToastStyleChange({ cardPadding: 12, iconSize: 40 }),
+      ]),
+    );
+    expect(log).toEqual([
+      'save {"toastStyle":{"cardRadius":8,"iconSize":48}}',
+      'emit toast:style-changed {"cardRadius":8,"iconSize":48}',
+      'save {"toastStyle":{"cardRadius":8,"iconSize":40,"cardPadding":12}}',
+      'emit toast:style-changed {"cardRadius":8,"iconSize":40,"cardPadding":12}',
+    ]);
+    expect(rig.state().settings.toastStyle).toEqual({
+      cardRadius: 8,
+      iconSize: 40,
+      cardPadding: 12,
+    });
+  });
+
   it('that cannot be saved reaches the caller, and nothing follows', async () => {
     const rig = await connectedRig();
     rig.settings.updateFailure = 'disk full';

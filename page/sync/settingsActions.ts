@@ -58,7 +58,8 @@ export interface SettingsPanelActions {
   onToastMaxStackChange(count: number): Promise<void>;
   onToastOverflowModeChange(mode: ToastOverflowMode): Promise<void>;
   onToastDismissChange(mode: string, seconds: number): Promise<void>;
-  onToastStyleChange(style: ToastStyleOverrides): Promise<void>;
+  /** The edited keys, merged into the stored ones. */
+  onToastStyleChange(edited: ToastStyleOverrides): Promise<void>;
   onToastStyleReset(): Promise<void>;
   onLastSettingsTabChange(tab: SettingsTab): Promise<void>;
   onSetRetention(policy: RetentionPolicy): Promise<void>;
@@ -185,9 +186,10 @@ export function createSettingsActions<F>(
       });
       await host.broadcastDismissTime(settings.toastDismissMode, settings.toastDismissSeconds);
     },
-    async onToastStyleChange(toastStyle) {
-      await save({ toastStyle });
-      await host.broadcast('toast:style-changed', toastStyle);
+    async onToastStyleChange(edited) {
+      // Merged at its turn in the save queue, so an edit made while the previous one saves keeps it.
+      const settings = await modify((now) => ({ toastStyle: { ...now.toastStyle, ...edited } }));
+      await host.broadcast('toast:style-changed', settings.toastStyle ?? null);
     },
     async onToastStyleReset() {
       await save({ toastStyle: undefined });

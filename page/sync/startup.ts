@@ -50,6 +50,7 @@ export function createStartup<F>(
         settingsLoaded: true,
         connectionState: 'error',
         connectionDetail: errorMessage(failed.reason),
+        tokenRefused: false,
       });
       return;
     }

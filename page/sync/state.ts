@@ -21,6 +21,8 @@ export interface MainAppState<Filter> {
   connectionState: ConnectionState;
   /** The failure text of the "error" state. */
   connectionDetail: string | null;
+  /** In the "error" state: the server answered and refused the client token. */
+  tokenRefused: boolean;
   /** The live stream is open. */
   streamLive: boolean;
   /** Newest first; at most 200 except after "Load older". */
@@ -59,6 +61,7 @@ export function initialMainAppState<Filter>(filter: Filter, now: number): MainAp
     settingsLoaded: false,
     connectionState: 'not-configured',
     connectionDetail: null,
+    tokenRefused: false,
     streamLive: false,
     messages: [],
     applications: [],

@@ -118,6 +118,29 @@ describe('layout', () => {
     });
   });
 
+  it('takes a compositor that started meanwhile into account when the window next shows', async () => {
+    fake.state.composited = false;
+    const { controller, root } = await mounted();
+    fake.emit('toast:show', toastCard(1));
+    await settle();
+    fake.state.composited = true;
+    fake.emit('toast:show', toastCard(2));
+    await settle();
+    // Still shown: the window keeps what it was made with.
+    expect(controller.view().composited).toBe(false);
+    for (const id of [1, 2]) controller.dismiss(id);
+    await vi.advanceTimersByTimeAsync(180);
+    fake.clearCalls();
+    fake.emit('toast:show', toastCard(3));
+    await settle();
+    expect(controller.view().composited).toBe(true);
+    expect(root.dataset.toastBackdrop).toBe('transparent');
+    expect(fake.windowCalls()).toEqual([
+      { name: 'setGeometry', args: { x: 1960, y: 1068, width: 570, height: 294 } },
+      { name: 'show' },
+    ]);
+  });
+
   it('counts as opaque when the host cannot tell', async () => {
     fake.fail('isComposited');
     const { root } = await mounted();

@@ -116,6 +116,8 @@ export function createToastController(env: ToastEnvironment): ToastController {
   const showChain = createSerialQueue();
   let watchdog: unknown = null;
   let compositing: Promise<boolean> = Promise.resolve(false);
+  // Until shown, and again once hidden: a compositor may have started or stopped meanwhile.
+  let windowHidden = true;
   const countdowns = createCountdowns({ clock, timers, onExpire: (id) => dismiss(id) });
   let current: ToastWindowView = buildView();
 
@@ -277,17 +279,34 @@ export function createToastController(env: ToastEnvironment): ToastController {
     );
   }
 
+  /** The host answers for the window's next showing. */
+  function askCompositing(): void {
+    const asked = host.isComposited().then(
+      (answer) => answer === true,
+      () => false,
+    );
+    compositing = asked;
+    void asked.then((answer) => {
+      if (compositing !== asked) return;
+      composited = answer;
+      root.dataset.toastBackdrop = answer ? 'transparent' : 'opaque';
+      changed();
+    });
+  }
+
   /** One run; the chain starts the next when it ends, whatever happened in it. */
   async function layout(cardCount: number): Promise<void> {
     if (disposed) return;
     if (cardCount === 0) {
       try {
         await host.dismissToast();
+        windowHidden = true;
       } catch (error) {
         logWarn('toast', 'dismiss_toast failed:', error);
       }
       return;
     }
+    if (windowHidden) askCompositing();
     try {
       await place(cardCount);
     } catch (error) {
@@ -296,6 +315,7 @@ export function createToastController(env: ToastEnvironment): ToastController {
     if (queue.stack.length === 0 || disposed) return;
     try {
       await host.show();
+      windowHidden = false;
     } catch (error) {
       logWarn('toast', 'show failed:', error);
     }
@@ -375,15 +395,7 @@ export function createToastController(env: ToastEnvironment): ToastController {
 
   return {
     start() {
-      compositing = host.isComposited().then(
-        (answer) => answer === true,
-        () => false,
-      );
-      void compositing.then((answer) => {
-        composited = answer;
-        root.dataset.toastBackdrop = answer ? 'transparent' : 'opaque';
-        changed();
-      });
+      askCompositing();
       void readToastSettings();
       void followTheme();
       void listenToShow();

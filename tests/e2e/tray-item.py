@@ -1,6 +1,6 @@
 '''The desktop panel's view of the program's tray icon on the session bus, for the scenarios.
 
-usage: tray-item.py items | tooltip SERVICE | layout SERVICE | click SERVICE LABEL... |
+usage: tray-item.py items | title SERVICE | tooltip SERVICE | layout SERVICE | click SERVICE LABEL... |
        activate SERVICE
 Prints JSON.
 '''
@@ -36,6 +36,8 @@ def main(argv):
     service = argv[1]
     item = bus.get_object(service, '/StatusNotifierItem')
     menu = bus.get_object(service, '/MenuBar')
+    if command == 'title':
+        return str(item.Get(ITEM, 'Title', dbus_interface=dbus.PROPERTIES_IFACE))
     if command == 'tooltip':
         return str(item.Get(ITEM, 'ToolTip', dbus_interface=dbus.PROPERTIES_IFACE)[2])
     if command == 'activate':

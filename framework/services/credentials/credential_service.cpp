@@ -2,7 +2,6 @@
 
 #include "core/arg_reader.h"
 
-#include <QCoreApplication>
 #include <QPointer>
 #include <QTimer>
 
@@ -14,10 +13,13 @@ const QStringList kGrant{QStringLiteral("credentials:default")};
 
 CredentialService::CredentialService(std::unique_ptr<CredentialBackend> backend,
                                      std::chrono::milliseconds timeout)
-    : backend_(backend
-                   ? std::move(backend)
-                   : keychainBackend(QCoreApplication::applicationName(), QStringLiteral("token")))
+    : backend_(std::move(backend))
     , timeout_(timeout) {}
+
+void CredentialService::attach(ServiceContext& context) {
+    if (!backend_)
+        backend_ = keychainBackend(context.appContext().config.identifier, QStringLiteral("token"));
+}
 
 QList<Command> CredentialService::commands() {
     return {row(this, "read", kGrant, &CredentialService::read),

@@ -20,12 +20,15 @@ class CredentialService : public Service {
 public:
     static constexpr std::chrono::milliseconds kDefaultTimeout{30000};
 
-    // Without a backend: the system keychain, entry "token" of this application's name.
+    // Without a backend: the system keychain, entry "token" of this application's identifier.
     explicit CredentialService(std::unique_ptr<CredentialBackend> backend = nullptr,
                                std::chrono::milliseconds timeout = kDefaultTimeout);
 
     QString name() const override { return QStringLiteral("credentials"); }
     QList<Command> commands() override;
+
+protected:
+    void attach(ServiceContext& context) override;
 
 private:
     using Operation = std::function<void(CredentialBackend::Done)>;

@@ -34,7 +34,15 @@ void whenDone(QObject* owner, const QDBusPendingCall& call, Finished finished) {
 
 DesktopNotifier::DesktopNotifier(QDBusConnection bus, QObject* parent)
     : QObject(parent)
-    , bus_(std::move(bus)) {}
+    , bus_(std::move(bus))
+    , watcher_(kService, bus_, QDBusServiceWatcher::WatchForOwnerChange) {
+    connect(&watcher_, &QDBusServiceWatcher::serviceOwnerChanged, this,
+            [this](const QString&, const QString&, const QString& newOwner) {
+                // Another daemon may render markup differently: its capabilities are asked anew.
+                capabilities_.reset();
+                emit daemonChanged(!newOwner.isEmpty());
+            });
+}
 
 QString DesktopNotifier::escapeMarkup(const QString& text) {
     QString out;

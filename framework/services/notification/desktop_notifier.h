@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QDBusServiceWatcher>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -37,12 +38,17 @@ public:
     // The body may carry markup on daemons that render it; a text from elsewhere must not.
     static QString escapeMarkup(const QString& text);
 
+signals:
+    // A daemon took the bus name, or the one that held it went away.
+    void daemonChanged(bool present);
+
 private:
     void withCapabilities(Done then);
     void send(const DesktopNotification& notification, const Done& done);
 
     QDBusConnection bus_;
-    std::optional<QStringList> capabilities_; // asked once, then kept
+    QDBusServiceWatcher watcher_;
+    std::optional<QStringList> capabilities_; // asked once per daemon, then kept
     std::vector<Done> waitingForCapabilities_;
 };
 

@@ -3,6 +3,7 @@
 #include "desktop_notifier.h"
 
 #include "core/arg_reader.h"
+#include "core/event_hub.h"
 #include "core/paths.h"
 #include "core/web_window.h"
 
@@ -13,6 +14,7 @@ namespace framework {
 
 namespace {
 const QStringList kGrant{QStringLiteral("notification:default")};
+const QString kUnavailable = QStringLiteral("unavailable");
 using Decision = NotificationPermission::Decision;
 } // namespace
 
@@ -22,6 +24,7 @@ NotificationService::NotificationService(QDBusConnection bus)
 QList<Command> NotificationService::commands() {
     using S = NotificationService;
     return {row(this, "is_permission_granted", kGrant, &S::answerGranted),
+            row(this, "permission_state", kGrant, &S::answerState),
             row(this, "request_permission", kGrant, &S::requestPermission),
             row(this, "notify", kGrant, &S::notify)};
 }
@@ -30,8 +33,32 @@ QString NotificationService::permissionFile() {
     return QDir(paths::configDir()).filePath(QStringLiteral(".notification-permission.json"));
 }
 
+QString NotificationService::stateChangedEvent() {
+    return QStringLiteral("notification:state-changed");
+}
+
 void NotificationService::attach(ServiceContext& context) {
     permission_.emplace(permissionFile(), context.diskWriter());
+    context.events().addHostOnly({stateChangedEvent()});
+    connect(notifier_, &DesktopNotifier::daemonChanged, this, &NotificationService::announceState);
+}
+
+QString NotificationService::stateText(bool daemonPresent) const {
+    if (permission_->decision() == Decision::Denied)
+        return NotificationPermission::text(Decision::Denied);
+    return daemonPresent ? NotificationPermission::text(Decision::Granted) : kUnavailable;
+}
+
+void NotificationService::announceState(bool daemonPresent) {
+    context().emitAll(stateChangedEvent(), stateText(daemonPresent));
+}
+
+void NotificationService::answerState(const Invocation&, const Reply& reply) {
+    notifier_->daemonPresent([this, reply](bool present, const QString& error) {
+        if (!error.isEmpty())
+            return reply.fail(error);
+        reply.ok(stateText(present));
+    });
 }
 
 void NotificationService::answerGranted(const Invocation&, const Reply& reply) {
@@ -54,7 +81,7 @@ void NotificationService::requestPermission(const Invocation& call, const Reply&
             return reply.fail(error);
         // Without a daemon nothing could be shown; nothing is recorded, so a later request asks.
         if (!present)
-            return reply.ok(NotificationPermission::text(Decision::Denied));
+            return reply.ok(kUnavailable);
         askUser(window, reply);
     });
 }
@@ -69,6 +96,7 @@ void NotificationService::askUser(const QString& window, const Reply& reply) {
             [this](bool allowed) {
                 const Decision decision = allowed ? Decision::Granted : Decision::Denied;
                 permission_->record(decision);
+                announceState(true); // the question was asked while a daemon was there
                 const std::vector<Reply> waiting = std::move(waitingForUser_);
                 waitingForUser_.clear();
                 for (const Reply& r : waiting)

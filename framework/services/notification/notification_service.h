@@ -15,7 +15,8 @@ class DesktopNotifier;
 
 // Desktop notifications for pages: the permission state, the request, and plain notifications
 // (title and body) through the desktop's notification daemon. Notifications may be shown while a
-// daemon owns the bus name and the user has not refused them.
+// daemon owns the bus name and the user has not refused them. Every page that listens to
+// `stateChangedEvent` hears the new state when a daemon comes or goes or the user answers.
 class NotificationService : public Service {
     Q_OBJECT
 public:
@@ -29,12 +30,18 @@ public:
     void setPrompt(PermissionPrompt prompt) { prompt_ = std::move(prompt); }
 
     static QString permissionFile();
+    // "notification:state-changed"; its payload is the state text of `permission_state`.
+    static QString stateChangedEvent();
 
 protected:
     void attach(ServiceContext& context) override;
 
 private:
     void answerGranted(const Invocation& call, const Reply& reply);
+    void answerState(const Invocation& call, const Reply& reply);
+    // "denied" (the user refused), "unavailable" (no daemon) or "granted".
+    QString stateText(bool daemonPresent) const;
+    void announceState(bool daemonPresent);
     void requestPermission(const Invocation& call, const Reply& reply);
     void askUser(const QString& window, const Reply& reply);
     void notify(const Invocation& call, const Reply& reply);

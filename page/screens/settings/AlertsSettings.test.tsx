@@ -29,21 +29,32 @@ describe('QuietHoursCard', () => {
       .getAllByDisplayValue(/\d\d:\d\d/)
       .map((input) => (input as HTMLInputElement).value);
 
-  it('shows 22:00 to 08:00 ticked when none are stored, and stores nothing just for that', () => {
+  it('shows 22:00 to 08:00 not enabled when none are stored, and stores nothing just for that', () => {
     const { props } = renderAlerts({ quietHours: undefined });
-    expect(screen.getByRole('checkbox', { name: 'Enabled' })).toBeChecked();
+    expect(screen.getByRole('checkbox', { name: 'Enabled' })).not.toBeChecked();
     expect(times()).toEqual(['22:00', '08:00']);
     expect(props.onQuietHoursChange).not.toHaveBeenCalled();
   });
 
-  it('stores the defaults unticked when the box is cleared', async () => {
+  it('stores the defaults enabled when the box is ticked', async () => {
     const { props } = renderAlerts({ quietHours: undefined });
     await act(async () => fireEvent.click(screen.getByRole('checkbox', { name: 'Enabled' })));
     expect(props.onQuietHoursChange).toHaveBeenCalledWith({
-      enabled: false,
+      enabled: true,
       start: '22:00',
       end: '08:00',
     });
+  });
+
+  it('says they are active only once the gate has them: after the ticked record is stored', async () => {
+    const lateEvening = fakeServices({ now: () => new Date(2024, 4, 1, 23, 30) });
+    const { props, rerender } = renderAlerts({ quietHours: undefined }, lateEvening);
+    await act(async () => fireEvent.click(screen.getByRole('checkbox', { name: 'Enabled' })));
+    expect(screen.queryByText(/Currently active/)).not.toBeInTheDocument();
+    rerender(
+      <AlertsSettings {...props} quietHours={{ enabled: true, start: '22:00', end: '08:00' }} />,
+    );
+    expect(screen.getByText(/Currently active until/)).toBeInTheDocument();
   });
 
   it('saves a time when its field is left, not while typing', async () => {
@@ -69,6 +80,7 @@ describe('QuietHoursCard', () => {
     [new Date(2024, 4, 1, 23, 30), { enabled: true, start: '22:00', end: '08:00' }, true],
     [new Date(2024, 4, 1, 12, 0), { enabled: true, start: '22:00', end: '08:00' }, false],
     [new Date(2024, 4, 1, 23, 30), { enabled: false, start: '22:00', end: '08:00' }, false],
+    [new Date(2024, 4, 1, 23, 30), undefined, false],
   ])('at %s with %j says whether they are active: %s', (now, quietHours, active) => {
     renderAlerts({ quietHours }, fakeServices({ now: () => now }));
     const until = new Date(2024, 4, 2, 8, 0).toLocaleTimeString(undefined, {
@@ -225,5 +237,26 @@ describe('native notifications', () => {
     const box = screen.getByRole('checkbox', { name: /Use OS native notifications/ });
     await act(async () => fireEvent.click(box));
     expect(props.onUseNativeNotificationsChange).toHaveBeenCalledWith(true);
+  });
+});
+
+describe('the native notifications card', () => {
+  it.each([
+    ['granted', /^Granted/, 'text-om-success', false],
+    [
+      'unavailable',
+      /^No notification service is running on this desktop/,
+      'text-om-warning',
+      false,
+    ],
+    ['denied', /^Denied\./, 'text-om-danger', false],
+    ['default', /not yet enabled/, 'text-om-text-muted', true],
+  ] as const)('says what "%s" means', async (state, text, tone, offersRequest) => {
+    const services = fakeServices({ notificationPermissionState: async () => state });
+    renderAlerts({ useNativeNotifications: true }, services);
+    expect(await screen.findByText(text)).toHaveClass(tone);
+    const request = screen.queryByRole('button', { name: 'Request permission' });
+    if (offersRequest) expect(request).toBeInTheDocument();
+    else expect(request).toBeNull();
   });
 });

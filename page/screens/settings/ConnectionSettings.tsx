@@ -28,6 +28,13 @@ function StatusLine({ status }: { status: ConnectionTestStatus }) {
     return (
       <p className="text-sm text-om-success">
         Connected to Gotify v{status.version} at {status.host} (
+        {status.checkedAt.toLocaleTimeString()}). The client token was accepted.
+      </p>
+    );
+  if (status.kind === 'refused')
+    return (
+      <p className="text-sm text-om-danger">
+        Gotify v{status.version} at {status.host} answered but refused the client token (
         {status.checkedAt.toLocaleTimeString()}).
       </p>
     );

@@ -43,6 +43,12 @@ export function NativeNotificationsCard() {
           Granted — toasts will appear when the window is hidden or minimized.
         </p>
       ) : null}
+      {permission === 'unavailable' ? (
+        <p className="text-sm text-om-warning">
+          No notification service is running on this desktop, so native notifications cannot be
+          shown. New messages appear as Ombrix pop-ups instead.
+        </p>
+      ) : null}
       {permission === 'denied' ? (
         <p className="text-sm text-om-danger">
           Denied. Re-enable notifications for Ombrix in your OS settings, then reopen this panel.

@@ -130,16 +130,16 @@ describe('PopupSettings behavior', () => {
 describe('PopupSettings appearance', () => {
   const preview = () => document.querySelector<HTMLElement>('[data-toast-preview]')!;
 
-  it('stores only the edited keys and keeps the ones already stored', () => {
+  it('reports only the edited key, leaving the stored ones to the save', () => {
     const { props } = renderPopup({ style: { cardRadius: 8 } });
     section('Appearance');
     const iconSize = screen.getByRole('textbox', { name: 'Icon size' });
     expect(iconSize).toHaveValue('36');
     fireEvent.change(iconSize, { target: { value: '48' } });
     fireEvent.blur(iconSize);
-    expect(props.onChange).toHaveBeenCalledWith({ cardRadius: 8, iconSize: 48 });
+    expect(props.onChange).toHaveBeenCalledWith({ iconSize: 48 });
     fireEvent.click(screen.getByRole('checkbox', { name: 'App-name uppercase' }));
-    expect(props.onChange).toHaveBeenLastCalledWith({ cardRadius: 8, appNameUppercase: false });
+    expect(props.onChange).toHaveBeenLastCalledWith({ appNameUppercase: false });
   });
 
   it('groups the fields and shows the style on the preview alone', () => {

@@ -32,7 +32,8 @@ export interface PopupSettingsProps {
   toastBottomOffset: number;
   onToastBottomOffsetChange(offset: number): Promise<void>;
   style: ToastStyleOverrides;
-  onChange(style: ToastStyleOverrides): Promise<void>;
+  /** The edited key, to be merged into the stored ones. */
+  onChange(edited: ToastStyleOverrides): Promise<void>;
   onReset(): Promise<void>;
   maxStack: number;
   onMaxStackChange(count: number): Promise<void>;

@@ -6,8 +6,8 @@ import { SettingsCard } from './SettingsCard';
 import { useSettingsServices } from './settingsServices';
 import { useSaving } from './useSaving';
 
-/** Shown while nothing is stored; showing them stores nothing. */
-export const quietHoursCardDefaults: QuietHours = { enabled: true, start: '22:00', end: '08:00' };
+/** Shown while nothing is stored: off, as the gate treats absent quiet hours; showing them stores nothing. */
+export const quietHoursCardDefaults: QuietHours = { enabled: false, start: '22:00', end: '08:00' };
 
 export interface QuietHoursCardProps {
   quietHours: QuietHours | undefined;
@@ -23,13 +23,15 @@ export function QuietHoursCard({ quietHours, onChange }: QuietHoursCardProps) {
   }));
   const save = (record: QuietHours) => void run(() => onChange({ ...record }));
 
+  // What the gate holds back now: the stored record, not the edits still being typed.
   const current = now();
-  const activeUntil = isInQuietHours(local, current)
-    ? quietHoursEnd(local, current).toLocaleTimeString(undefined, {
-        hour: 'numeric',
-        minute: '2-digit',
-      })
-    : null;
+  const activeUntil =
+    quietHours !== undefined && isInQuietHours(quietHours, current)
+      ? quietHoursEnd(quietHours, current).toLocaleTimeString(undefined, {
+          hour: 'numeric',
+          minute: '2-digit',
+        })
+      : null;
 
   // The times stay enabled while a save runs: leaving Start for End saves, and a disabled End
   // would drop the focus on the way.

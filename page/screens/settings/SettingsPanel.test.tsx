@@ -135,6 +135,11 @@ describe('SettingsPanel connection form', () => {
     expect(token).toHaveAttribute('placeholder', 'Cxxxxxxxxxxxxxx');
   });
 
+  const versionThen = (applications: number) =>
+    vi.fn(async (url: string) =>
+      url.endsWith('/version') ? respond(200, '{"version":"2.6.1"}') : respond(applications, '[]'),
+    );
+
   it('says how many stored messages a save of another server removes', () => {
     renderPanel({ storedMessageCount: 42 });
     const notice = /removes the 42 stored messages/;
@@ -147,7 +152,7 @@ describe('SettingsPanel connection form', () => {
   });
 
   it('tests the texts as typed and shows the server it reached', async () => {
-    const http = vi.fn(async () => respond(200, '{"version":"2.6.1"}'));
+    const http = versionThen(200);
     const services = fakeServices({ http, now: () => new Date(2024, 4, 1, 9, 5, 7) });
     renderPanel({}, services);
     fireEvent.change(field('Server URL'), { target: { value: ' https://gotify.lan:8443 ' } });
@@ -155,9 +160,28 @@ describe('SettingsPanel connection form', () => {
     expect(screen.getByRole('button', { name: 'Testing…' })).toBeDisabled();
     const time = new Date(2024, 4, 1, 9, 5, 7).toLocaleTimeString();
     expect(
-      await screen.findByText(`Connected to Gotify v2.6.1 at gotify.lan:8443 (${time}).`),
-    ).toBeInTheDocument();
+      await screen.findByText(
+        `Connected to Gotify v2.6.1 at gotify.lan:8443 (${time}). The client token was accepted.`,
+      ),
+    ).toHaveClass('text-om-success');
     expect(http).toHaveBeenCalledWith('https://gotify.lan:8443/version', expect.anything());
+  });
+
+  it('says the server answered but refused the token', async () => {
+    vi.spyOn(console, 'warn').mockImplementation(() => undefined);
+    const services = fakeServices({
+      http: versionThen(401),
+      now: () => new Date(2024, 4, 1, 9, 5),
+    });
+    renderPanel({}, services);
+    fireEvent.click(screen.getByRole('button', { name: 'Test connection' }));
+    const time = new Date(2024, 4, 1, 9, 5).toLocaleTimeString();
+    expect(
+      await screen.findByText(
+        `Gotify v2.6.1 at gotify.lan answered but refused the client token (${time}).`,
+      ),
+    ).toHaveClass('text-om-danger');
+    vi.restoreAllMocks();
   });
 
   it('shows a test failure, and disables the test for empty texts only', async () => {
@@ -192,6 +216,20 @@ describe('SettingsPanel connection form', () => {
     expect(screen.getByText('Could not save: keyring is locked')).toBeInTheDocument();
     expect(screen.getByRole('button', { name: 'Save' })).toBeEnabled();
     expect(field('Server URL').value).toBe('  https://gotify.lan/  ');
+  });
+
+  it.each([
+    ['', '', 'Gotify URL and client token are required.'],
+    ['   ', 'Ctok', 'Gotify URL is required.'],
+    ['https://gotify.lan', ' ', 'Gotify client token is required.'],
+  ])('does not save %j with token %j but says %j', (url, token, missing) => {
+    const { props } = renderPanel();
+    fireEvent.change(field('Server URL'), { target: { value: url } });
+    fireEvent.focus(field('Client token'));
+    fireEvent.change(field('Client token'), { target: { value: token } });
+    fireEvent.submit(field('Client token'));
+    expect(props.onSave).not.toHaveBeenCalled();
+    expect(screen.getByText(`Could not save: ${missing}`)).toHaveClass('text-om-danger');
   });
 
   it('shows why the token cannot be kept, and warns of plain http to another computer', () => {

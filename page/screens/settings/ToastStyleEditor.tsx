@@ -13,7 +13,9 @@ import { ToggleField } from './ToggleField';
 export interface ToastStyleEditorProps {
   /** Only the keys the user changed. */
   style: ToastStyleOverrides;
-  onChange(style: ToastStyleOverrides): void;
+  /** The one edited key; the stored keys are merged in when it is saved, not from `style`, which
+   * may not yet show an edit still being saved. */
+  onChange(edited: ToastStyleOverrides): void;
 }
 
 /** The field groups in the order in which each first occurs. */
@@ -27,8 +29,7 @@ function fieldGroups(): Array<[ToastStyleGroup, ToastStyleField[]]> {
 const groups = fieldGroups();
 
 export function ToastStyleEditor({ style, onChange }: ToastStyleEditorProps) {
-  // One key replaced, every other stored key kept, nothing else added.
-  const change = (key: string, value: number | boolean) => onChange({ ...style, [key]: value });
+  const change = (key: string, value: number | boolean) => onChange({ [key]: value });
   return (
     <SettingsGrid>
       {groups.map(([group, fields]) => (

@@ -21,14 +21,50 @@ describe('testConnection', () => {
     async () =>
       respond(status, body);
 
-  it('asks only for the version, with the trimmed token, and reports the server', async () => {
-    const http = vi.fn(answering(200, '{"version":"2.4.0","commit":"x"}'));
+  /** A server, under any base path, that answers /version and /application as given. */
+  const server = (version: [number, string], applications: [number, string]): HttpFetch =>
+    vi.fn(async (url: string) => {
+      const path = new URL(url).pathname;
+      if (path.endsWith('/version')) return respond(...version);
+      if (path.endsWith('/application')) return respond(...applications);
+      return respond(404, '');
+    });
+  const versionOk: [number, string] = [200, '{"version":"2.4.0","commit":"x"}'];
+
+  it('asks for the version, then once with the trimmed token, and reports the server', async () => {
+    const http = vi.fn(server(versionOk, [200, '[]']));
     const status = await testConnection(' https://gotify.lan/ ', ' Ctok ', http, now);
     expect(status).toEqual({ kind: 'ok', version: '2.4.0', host: 'gotify.lan', checkedAt });
-    expect(http).toHaveBeenCalledTimes(1);
-    const [url, init] = http.mock.calls[0];
-    expect(url).toBe('https://gotify.lan/version');
-    expect(init.headers).toContainEqual(['X-Gotify-Key', 'Ctok']);
+    expect(http.mock.calls.map(([url]) => url)).toEqual([
+      'https://gotify.lan/version',
+      'https://gotify.lan/application',
+    ]);
+    for (const [, init] of http.mock.calls)
+      expect(init.headers).toContainEqual(['X-Gotify-Key', 'Ctok']);
+  });
+
+  it.each([
+    ['accepted', [200, '[]'], { kind: 'ok', version: '2.4.0', host: 'gotify.lan', checkedAt }],
+    [
+      'refused with 401',
+      [401, '{"error":"Unauthorized"}'],
+      { kind: 'refused', version: '2.4.0', host: 'gotify.lan', checkedAt },
+    ],
+    [
+      'refused with 403',
+      [403, '{"error":"Forbidden"}'],
+      { kind: 'refused', version: '2.4.0', host: 'gotify.lan', checkedAt },
+    ],
+    [
+      'failing otherwise',
+      [500, 'oops'],
+      { kind: 'error', message: 'Gotify request failed with status 500.' },
+    ],
+  ] as const)('a token the server answers %s', async (_, applications, expected) => {
+    vi.spyOn(console, 'warn').mockImplementation(() => undefined);
+    const http = server(versionOk, [...applications]);
+    expect(await testConnection('https://gotify.lan', 'Cwrong', http, now)).toEqual(expected);
+    vi.restoreAllMocks();
   });
 
   it.each([
@@ -57,7 +93,7 @@ describe('testConnection', () => {
     ['https://gotify.lan:443', 'gotify.lan'],
     ['http://10.0.0.2:80/gotify', '10.0.0.2'],
   ])('shows %j as host %j', async (url, host) => {
-    const status = await testConnection(url, 'C1', answering(200, '{"version":"2"}'), now);
+    const status = await testConnection(url, 'C1', server(versionOk, [200, '[]']), now);
     expect(status).toMatchObject({ kind: 'ok', host });
   });
 

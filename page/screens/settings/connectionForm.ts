@@ -1,5 +1,5 @@
 // The Connection tab's rules: the masked token, the connection test and the plain-http note.
-import { createGotifyClient, type HttpFetch } from '../../client';
+import { createGotifyClient, isTokenRefusal, type HttpFetch } from '../../client';
 import { errorMessage } from '../../sync/errorMessage';
 import { serverHostOf } from '../../sync/serverHost';
 import { lastUnits } from '../../shared/textCut';
@@ -7,7 +7,10 @@ import { lastUnits } from '../../shared/textCut';
 export type ConnectionTestStatus =
   | { kind: 'idle' }
   | { kind: 'testing' }
+  /** The server answered and accepted the client token. */
   | { kind: 'ok'; version: string; host: string; checkedAt: Date }
+  /** The server answered its version but refused the client token. */
+  | { kind: 'refused'; version: string; host: string; checkedAt: Date }
   | { kind: 'error'; message: string };
 
 /** Only the last four characters stay readable; a short token shows no character at all. */
@@ -16,7 +19,10 @@ export function maskToken(token: string): string {
   return '•'.repeat(Math.max(4, token.length - 4)) + lastUnits(token, 4);
 }
 
-/** One GET /version with the texts as typed; saves nothing. */
+/**
+ * GET /version, then one request that needs the client token, with the texts as typed; saves
+ * nothing. The version alone answers without a token, so it cannot tell a wrong one.
+ */
 export async function testConnection(
   urlText: string,
   tokenText: string,
@@ -24,16 +30,29 @@ export async function testConnection(
   now: () => Date,
 ): Promise<ConnectionTestStatus> {
   try {
-    const info = await createGotifyClient({ baseUrl: urlText, token: tokenText }, http).ping();
-    return {
-      kind: 'ok',
-      version: String(info.version ?? ''),
-      host: serverHostOf(urlText) ?? urlText,
-      checkedAt: now(),
-    };
+    const client = createGotifyClient({ baseUrl: urlText, token: tokenText }, http);
+    const info = await client.ping();
+    const reached = { version: String(info.version ?? ''), host: serverHostOf(urlText) ?? urlText };
+    try {
+      await client.listApplications();
+    } catch (error) {
+      if (isTokenRefusal(error)) return { kind: 'refused', ...reached, checkedAt: now() };
+      throw error;
+    }
+    return { kind: 'ok', ...reached, checkedAt: now() };
   } catch (error) {
     return { kind: 'error', message: errorMessage(error) };
   }
+}
+
+/** What a save still needs, as the client would say it; null when both texts are given. */
+export function missingConnectionText(urlText: string, tokenText: string): string | null {
+  const noUrl = urlText.trim() === '';
+  const noToken = tokenText.trim() === '';
+  if (noUrl && noToken) return 'Gotify URL and client token are required.';
+  if (noUrl) return 'Gotify URL is required.';
+  if (noToken) return 'Gotify client token is required.';
+  return null;
 }
 
 function isLoopbackHost(hostname: string): boolean {

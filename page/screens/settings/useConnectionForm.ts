@@ -2,7 +2,7 @@ import { useEffect, useRef, useState } from 'react';
 import type { Settings } from '../../store/settings';
 import type { SettingsPanelProps } from '../../sync/screenProps';
 import { errorMessage } from '../../sync/errorMessage';
-import { testConnection, type ConnectionTestStatus } from './connectionForm';
+import { missingConnectionText, testConnection, type ConnectionTestStatus } from './connectionForm';
 import { serverChangeNotice } from './serverChange';
 import type { ConnectionSettingsProps } from './ConnectionSettings';
 import { useSettingsServices } from './settingsServices';
@@ -39,8 +39,10 @@ export function useConnectionForm(
 
   const onSubmit = async () => {
     if (saving) return;
+    const missing = missingConnectionText(gotifyUrl, clientToken);
+    setSaveError(missing);
+    if (missing !== null) return;
     setSaving(true);
-    setSaveError(null);
     try {
       await onSave({ gotifyUrl: gotifyUrl.trim(), clientToken });
     } catch (error) {

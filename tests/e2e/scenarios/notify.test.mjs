@@ -104,3 +104,27 @@ describe('a new message becomes a notification', () => {
     assert.equal((await toast.evaluate(() => window.__toasts)).length, 1);
   });
 });
+
+describe('with native notifications chosen and no notification daemon on the bus', () => {
+  let gotify;
+  let app;
+  before(async () => {
+    gotify = await startFakeGotify();
+    const dirs = await configuredDirs(gotify, { config: { useNativeNotifications: true } });
+    app = await launchApp({ dirs });
+  });
+  after(async () => {
+    await app?.close();
+    await gotify?.stop();
+  });
+
+  it('shows a live message as a pop-up', async () => {
+    const toast = await app.page('toast');
+    await hideMainWindow(app);
+    await hearToasts(toast);
+    const sent = await gotify.post({ title: 'Nightly sync', message: 'done', priority: 5 });
+    const [payload] = await waitForToasts(toast, 1);
+    assert.equal(payload.id, sent.id);
+    assert.equal(payload.title, 'Nightly sync');
+  });
+});

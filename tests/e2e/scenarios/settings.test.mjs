@@ -100,6 +100,22 @@ describe('a new user sets Ombrix up from its settings', () => {
     assert.ok(!stored.includes(gotify.token), 'the token stays out of settings.json');
   });
 
+  it('tests a wrong token as refused by the server it reached', async () => {
+    await click(main, 'Settings');
+    await tab(main, 'Connection');
+    await main.click('#in-client-token');
+    await main.keyboard.down('Control');
+    await main.keyboard.press('KeyA');
+    await main.keyboard.up('Control');
+    await main.keyboard.press('Backspace');
+    await main.type('#in-client-token', 'Cwrongtoken0000');
+    await click(main, 'Test connection');
+    await waitForText(main, 'answered but refused the client token', 'the refused token');
+    assert.ok(!(await pageText(main)).includes('Connected to Gotify'));
+    await shoot(main, 'connection-token-refused');
+    await click(main, 'Cancel');
+  });
+
   it('shows every tab', async () => {
     await click(main, 'Settings');
     for (const label of ['Connection', 'Alerts', 'Popup', 'Appearance', 'Data', 'About']) {

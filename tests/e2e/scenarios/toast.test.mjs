@@ -88,6 +88,18 @@ async function waitForGeometry(x, expected) {
   );
 }
 
+/** The toast window with `n` cards, see-through around them: its geometry on the screen. */
+async function seeThroughWindow(app, toast, n) {
+  assert.equal(await windowState(app, 'toast', 'is_composited'), true);
+  const at = await waitForGeometry(await toastXWindow(app), expectedToastWindow(n, true));
+  assert.equal(at.depth, 32, 'a window with an alpha channel');
+  assert.equal(
+    await toast.evaluate(() => getComputedStyle(document.body).backgroundColor),
+    'rgba(0, 0, 0, 0)',
+  );
+  return at;
+}
+
 async function waitForCards(toast, n) {
   await waitFor(async () => (await toast.$$('[data-testid="toast-slot"]')).length === n, {
     what: `${n} cards in the toast window`,
@@ -300,14 +312,7 @@ describe('pop-ups on a desktop with a compositor', () => {
     gotify.pushMessage({ title: 'Disk almost full', message: longBody, priority: 8 });
     gotify.pushMessage({ appid: 2, title: 'Ping lost', message: 'host down', priority: 5 });
     await waitForCards(toast, 2);
-    assert.equal(await windowState(app, 'toast', 'is_composited'), true);
-    const x = await toastXWindow(app);
-    const at = await waitForGeometry(x, expectedToastWindow(2, true));
-    assert.equal(at.depth, 32, 'a window with an alpha channel');
-    assert.equal(
-      await toast.evaluate(() => getComputedStyle(document.body).backgroundColor),
-      'rgba(0, 0, 0, 0)',
-    );
+    const at = await seeThroughWindow(app, toast, 2);
 
     const [padding, between, card] = await grabScreen(
       at,
@@ -328,5 +333,42 @@ describe('pop-ups on a desktop with a compositor', () => {
     const surface = await paintOf(toast, '.toast-card-enter > div');
     assert.ok(sameColour(card, surface), `the card itself is opaque: ${card}`);
     assert.equal(activeWindow(), holder.id);
+  });
+});
+
+describe('pop-ups on a desktop whose compositor starts after the program', () => {
+  let compositor;
+  let gotify;
+  let holder;
+  let app;
+  before(async () => {
+    setWorkArea(workArea);
+    gotify = await startFakeGotify();
+    app = await connectedApp(gotify, slowCards);
+    holder = await focusElsewhere(app);
+  });
+  after(async () => {
+    await app?.close();
+    holder?.stop();
+    await gotify?.stop();
+    await compositor?.stop();
+  });
+
+  it('sees through around its cards the next time it shows', async () => {
+    const toast = await app.page('toast');
+    gotify.pushMessage({ title: 'Before', message: 'opaque', priority: 5 });
+    await waitForCards(toast, 1);
+    const x = await toastXWindow(app);
+    assert.equal((await waitForGeometry(x, expectedToastWindow(1, false))).depth, 24);
+    await (await cardControl(toast, 'Before', '[aria-label="Dismiss notification"]')).click();
+    await waitFor(async () => !(await windowState(app, 'toast', 'is_visible')), {
+      what: 'the toast window hidden',
+    });
+
+    compositor = await startCompositor();
+    gotify.pushMessage({ title: 'After', message: 'see-through', priority: 5 });
+    await waitForCards(toast, 1);
+    await seeThroughWindow(app, toast, 1);
+    assert.deepEqual(await slotTitles(toast), ['After']);
   });
 });

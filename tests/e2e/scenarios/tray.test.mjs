@@ -67,6 +67,7 @@ describe('tray icon and menu against a Gotify server', () => {
 
   it('shows the unread messages from the server in the badge, until the window is looked at', async () => {
     const item = await trayItem();
+    assert.equal(panel('title', item), 'Ombrix');
     await waitFor(() => panel('tooltip', item) === 'Ombrix', { what: 'nothing unread' });
     gotify.pushMessage({ title: 'Disk almost full', message: '95 % used', priority: 8 });
     await waitFor(() => panel('tooltip', item) === 'Ombrix — 1 unread', { what: 'one unread' });
