@@ -7,7 +7,7 @@ import {
   type ComponentType,
 } from 'react';
 import { drawnSnapshots } from './drawnState';
-import { animationFrames, subscribePerFrame } from './frameBatch';
+import { animationFrames, handlingUserInput, subscribePerFrame } from './frameBatch';
 import { hostMainAppDeps, type MainAppSeams } from './hostDeps';
 import { createMainApp, type MainAppController } from './mainApp';
 import { MainArea, type MainAreaScreens } from './MainArea';
@@ -38,7 +38,10 @@ const pageVisible = () => document.visibilityState !== 'hidden';
  * does not show (the store's count behind closed settings) is not drawn.
  */
 export function MainAppView<F>({ app, screens }: MainAppViewProps<F>) {
-  const subscribe = useMemo(() => subscribePerFrame(app.subscribe, animationFrames), [app]);
+  const subscribe = useMemo(
+    () => subscribePerFrame(app.subscribe, animationFrames, handlingUserInput),
+    [app],
+  );
   const getDrawn = useMemo(() => drawnSnapshots(app.getState), [app]);
   const live = useSyncExternalStore(subscribe, getDrawn);
   const visible = useSyncExternalStore(subscribeVisibility, pageVisible);
