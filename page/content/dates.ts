@@ -11,29 +11,31 @@ function sameLocalDay(a: Date, b: Date): boolean {
   );
 }
 
+// Made once: each toLocale*String call with options builds a formatter anew, a cost every drawn
+// row paid again (most of a burst's drawing).
+const timeOfDay = new Intl.DateTimeFormat(undefined, { hour: '2-digit', minute: '2-digit' });
+const dayAndTime = new Intl.DateTimeFormat(undefined, {
+  month: 'short',
+  day: 'numeric',
+  hour: '2-digit',
+  minute: '2-digit',
+});
+const weekdayDayAndTime = new Intl.DateTimeFormat(undefined, {
+  weekday: 'short',
+  month: 'short',
+  day: 'numeric',
+  hour: '2-digit',
+  minute: '2-digit',
+});
+
 /** The time alone for today, else month, day and time; unparsable text as it came. */
 export function formatShortDate(text: string, now: Date = new Date()): string {
   const date = parse(text);
   if (!date) return text;
-  if (sameLocalDay(date, now)) {
-    return date.toLocaleTimeString(undefined, { hour: '2-digit', minute: '2-digit' });
-  }
-  return date.toLocaleString(undefined, {
-    month: 'short',
-    day: 'numeric',
-    hour: '2-digit',
-    minute: '2-digit',
-  });
+  return (sameLocalDay(date, now) ? timeOfDay : dayAndTime).format(date);
 }
 
 export function formatLongDate(text: string): string {
   const date = parse(text);
-  if (!date) return text;
-  return date.toLocaleString(undefined, {
-    weekday: 'short',
-    month: 'short',
-    day: 'numeric',
-    hour: '2-digit',
-    minute: '2-digit',
-  });
+  return date ? weekdayDayAndTime.format(date) : text;
 }

@@ -34,6 +34,19 @@ describe('useCachedImage', () => {
     expect(fetcher).not.toHaveBeenCalled();
   });
 
+  it('draws once as it mounts, and once more for the answer', async () => {
+    const { fetcher } = scriptedFetcher(['data:a']);
+    const evict = vi.fn();
+    let draws = 0;
+    renderHook(() => {
+      draws += 1;
+      return useCachedImage(fetcher, evict, 'u');
+    });
+    expect(draws).toBe(1);
+    await wait(0);
+    expect(draws).toBe(2);
+  });
+
   it('shows the answer', async () => {
     const { fetcher } = scriptedFetcher(['data:a']);
     const { result } = mount(fetcher, vi.fn(), 'u');

@@ -40,8 +40,10 @@ export function useCachedImage(
   const current = state.key === key ? state : initial(key, url);
 
   useEffect(() => {
-    // Also for a new fetcher or evict of the same URL: a fresh cycle starts from loading.
-    setState(initial(key, url));
+    // Also for a new fetcher or evict of the same URL: a fresh cycle starts from loading. A state
+    // that is there already is kept, so a freshly drawn image does not draw again at once.
+    const fresh = initial(key, url);
+    setState((s) => (s.key === fresh.key && s.src === '' && s.status === fresh.status ? s : fresh));
     if (!url) return;
     let live = true;
     let timer: ReturnType<typeof setTimeout> | undefined;

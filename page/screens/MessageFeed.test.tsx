@@ -515,9 +515,16 @@ describe('MessageFeed: scrolling and drawing', () => {
     vi.spyOn(window, 'cancelAnimationFrame').mockImplementation((id) => void frames.delete(id));
   });
   afterEach(() => vi.restoreAllMocks());
+  /** Moves the list pane as the user would, to `top` px from its top. */
+  const scrollList = (top: number) => {
+    const pane = row(1).closest('section')!.parentElement!;
+    pane.scrollTop = top;
+    fireEvent.scroll(pane);
+  };
 
   it('returns the list to its top at the next frame for a new first message, unless filtered', () => {
     const { update } = renderFeed();
+    scrollList(120);
     const withNew = [message(6, 1, 'New', local(15, 11, 30)), ...messages];
     update({ messages: withNew });
     expect(scrollTo).not.toHaveBeenCalled();
@@ -530,8 +537,18 @@ describe('MessageFeed: scrolling and drawing', () => {
     expect(scrollTo).not.toHaveBeenCalled();
   });
 
+  it('leaves a list at its top alone when a new message heads it', () => {
+    const { update } = renderFeed();
+    scrollList(120);
+    scrollList(0);
+    update({ messages: [message(6, 1, 'New', local(15, 11, 30)), ...messages] });
+    drawFrame();
+    expect(scrollTo).not.toHaveBeenCalled();
+  });
+
   it('scrolls once for new messages that arrive before the next frame, and not after unmount', () => {
     const { update, unmount } = renderFeed();
+    scrollList(120);
     update({ messages: [message(6, 1, 'New', local(15, 11, 30)), ...messages] });
     const two = [
       message(7, 1, 'Newer', local(15, 11, 31)),

@@ -73,7 +73,7 @@ export function MessageFeed(props: MessageFeedProps) {
   const selectedIds = useMemo(() => new Set(selection.selected), [selection.selected]);
   const filterActive = isFilterActive(filter);
   const listPane = useRef<HTMLDivElement>(null);
-  useFeedScrolling(listPane, selection.active, view.firstListed, filterActive);
+  const onListScroll = useFeedScrolling(listPane, selection.active, view.firstListed, filterActive);
 
   // Window keys and row clicks run after the draw; they read the newest values from here.
   const latest = useRef({ props, view, selection });
@@ -230,6 +230,7 @@ export function MessageFeed(props: MessageFeedProps) {
         {/* Below 768 px one pane at a time: the detail while a message is active. */}
         <div
           ref={listPane}
+          onScroll={onListScroll}
           className={joinClasses(
             'min-h-0 w-full overflow-y-auto md:block md:w-80 md:shrink-0 md:border-r md:border-om-border lg:w-96',
             active ? 'hidden' : 'block',

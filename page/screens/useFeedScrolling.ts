@@ -1,4 +1,4 @@
-import { useEffect, useRef, type RefObject } from 'react';
+import { useCallback, useEffect, useRef, type RefObject, type UIEvent } from 'react';
 
 function scrollBehavior(): ScrollBehavior {
   return window.matchMedia?.('(prefers-reduced-motion: reduce)').matches ? 'auto' : 'smooth';
@@ -15,14 +15,17 @@ function atNextFrame(scroll: () => void): () => void {
  * unfiltered list (a change from or to no message does not count). Both wait for the next frame:
  * scrolling at once lays out the whole list, on the way from a stream message to its
  * notification or from the first load to the stream, and a hidden window draws no frame until it
- * is shown again.
+ * is shown again. A list already at its top is left alone: rows inserted above it stay in view by
+ * themselves (nothing anchors a pane at its top), and asking it to scroll would lay it out again
+ * for every message. Where the pane is comes from its scroll events, as reading it would lay it
+ * out too; give it the returned handler as its `onScroll`.
  */
 export function useFeedScrolling(
   listPane: RefObject<HTMLElement>,
   activeId: number | null,
   firstListed: number | null,
   filterActive: boolean,
-): void {
+): (event: UIEvent<HTMLElement>) => void {
   useEffect(() => {
     if (activeId === null) return;
     return atNextFrame(() => {
@@ -31,12 +34,17 @@ export function useFeedScrolling(
     });
   }, [listPane, activeId]);
 
+  const awayFromTop = useRef(false);
   const shownFirst = useRef(firstListed);
   useEffect(() => {
     const previous = shownFirst.current;
     shownFirst.current = firstListed;
     if (previous === null || firstListed === null || previous === firstListed) return;
-    if (filterActive) return;
+    if (filterActive || !awayFromTop.current) return;
     return atNextFrame(() => listPane.current?.scrollTo?.({ top: 0, behavior: scrollBehavior() }));
   }, [listPane, firstListed, filterActive]);
+
+  return useCallback((event: UIEvent<HTMLElement>) => {
+    awayFromTop.current = event.currentTarget.scrollTop > 0;
+  }, []);
 }

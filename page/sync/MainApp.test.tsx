@@ -273,4 +273,18 @@ describe('a burst of messages', () => {
     expect(screen.getByText('feed of 20')).toBeInTheDocument();
     expect(feedDraws - drawsBefore).toBe(2);
   });
+
+  it('draws a message once, though its store count and notification come after it', async () => {
+    const rig = await connectedRig();
+    await draw(rig);
+    step(() => rig.stream().open());
+    const drawsBefore = feedDraws;
+    const storedBefore = rig.state().storedMessageCount;
+    act(() => rig.stream().frame(rig.server.post({ title: 'lone' })));
+    expect(feedDraws - drawsBefore).toBe(1);
+    for (let i = 0; i < 3; i += 1) await settle();
+    expect(rig.state().storedMessageCount).toBe(storedBefore + 1);
+    expect(rig.state().messages[0].title).toBe('lone');
+    expect(feedDraws - drawsBefore).toBe(1);
+  });
 });

@@ -6,7 +6,8 @@ import {
   useSyncExternalStore,
   type ComponentType,
 } from 'react';
-import { animationFrames, subscribePerFrame } from './frameBatch';
+import { drawnSnapshots } from './drawnState';
+import { animationFrames, handlingUserInput, subscribePerFrame } from './frameBatch';
 import { hostMainAppDeps, type MainAppSeams } from './hostDeps';
 import { createMainApp, type MainAppController } from './mainApp';
 import { MainArea, type MainAreaScreens } from './MainArea';
@@ -33,11 +34,16 @@ const pageVisible = () => document.visibilityState !== 'hidden';
  * Draws the controller's state (the controller is started by whoever made it). While the window is
  * hidden (in the tray, where it spends most of its life) the drawing waits: messages that arrive
  * then cost no rendering on their way to the notification, and the window draws the newest state
- * the moment it shows. A burst of changes draws once per frame.
+ * the moment it shows. A burst of changes draws once per frame, and a change the view on screen
+ * does not show (the store's count behind closed settings) is not drawn.
  */
 export function MainAppView<F>({ app, screens }: MainAppViewProps<F>) {
-  const subscribe = useMemo(() => subscribePerFrame(app.subscribe, animationFrames), [app]);
-  const live = useSyncExternalStore(subscribe, app.getState);
+  const subscribe = useMemo(
+    () => subscribePerFrame(app.subscribe, animationFrames, handlingUserInput),
+    [app],
+  );
+  const getDrawn = useMemo(() => drawnSnapshots(app.getState), [app]);
+  const live = useSyncExternalStore(subscribe, getDrawn);
   const visible = useSyncExternalStore(subscribeVisibility, pageVisible);
   const drawn = useRef(live);
   if (visible) drawn.current = live;

@@ -1,7 +1,7 @@
 import { subscribePerFrame, type FrameClock } from './frameBatch';
 
 /** A store that only notifies, and frames that come when the test says. */
-function rig() {
+function rig(duringInput = () => false) {
   const storeListeners = new Set<() => void>();
   const subscribe = (listener: () => void) => {
     storeListeners.add(listener);
@@ -17,7 +17,7 @@ function rig() {
     cancel: (handle) => void queued.delete(handle),
   };
   const told = vi.fn();
-  const unsubscribe = subscribePerFrame(subscribe, frames)(told);
+  const unsubscribe = subscribePerFrame(subscribe, frames, duringInput)(told);
   return {
     told,
     unsubscribe,
@@ -56,6 +56,18 @@ describe('subscribePerFrame', () => {
     expect(r.told).toHaveBeenCalledTimes(1);
     r.change();
     expect(r.told).toHaveBeenCalledTimes(2);
+  });
+
+  it("tells each change made while the user's input is handled at once", () => {
+    let typing = false;
+    const r = rig(() => typing);
+    r.change();
+    typing = true;
+    r.change(3);
+    expect(r.told).toHaveBeenCalledTimes(4);
+    typing = false;
+    r.frame();
+    expect(r.told).toHaveBeenCalledTimes(4);
   });
 
   it('leaves the store and its pending frame when unsubscribed', () => {

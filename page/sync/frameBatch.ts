@@ -9,9 +9,15 @@ type Subscribe = (listener: () => void) => () => void;
 
 /**
  * The first change after a quiet frame is told at once (a lone message draws without waiting for
- * a frame); later changes wait for the next frame and are told there together, once.
+ * a frame); later changes wait for the next frame and are told there together, once. A change made
+ * while the user's input is handled (`duringInput`) is told at once too: a field drawn from the
+ * store would otherwise be drawn back to its older text, and keys typed meanwhile lost.
  */
-export function subscribePerFrame(subscribe: Subscribe, frames: FrameClock): Subscribe {
+export function subscribePerFrame(
+  subscribe: Subscribe,
+  frames: FrameClock,
+  duringInput: () => boolean = () => false,
+): Subscribe {
   return (listener) => {
     let frame: number | null = null;
     let changed = false;
@@ -23,11 +29,12 @@ export function subscribePerFrame(subscribe: Subscribe, frames: FrameClock): Sub
       listener();
     };
     const unsubscribe = subscribe(() => {
-      if (frame !== null) {
+      if (frame === null) frame = frames.request(onFrame);
+      else if (!duringInput()) {
         changed = true;
         return;
       }
-      frame = frames.request(onFrame);
+      changed = false;
       listener();
     });
     return () => {
@@ -41,3 +48,10 @@ export const animationFrames: FrameClock = {
   request: (run) => window.requestAnimationFrame(run),
   cancel: (handle) => window.cancelAnimationFrame(handle),
 };
+
+/** Whether the page is handling the user's input (a key, a click, a field's change) right now. */
+export function handlingUserInput(): boolean {
+  const event = window.event;
+  if (!event?.isTrusted) return false;
+  return event instanceof UIEvent || event.type === 'change';
+}
