@@ -12,7 +12,6 @@ import {
   type NotificationPermissionState,
 } from './notificationPermission';
 import { frameworkNotifyHost, type NotifyHost } from './notifyHost';
-import { rememberGrant } from './rememberedGrant';
 import { playNotificationSound } from './soundPlayer';
 import { buildToastPayload } from './toastPayload';
 
@@ -54,7 +53,7 @@ const noNotificationService = 'no notification service';
 const logSoundFailure = (error: unknown) => logWarn('sound', 'notification sound failed:', error);
 
 export function createNotificationDispatcher(deps: DispatcherDeps = {}): NotificationDispatcher {
-  const host = rememberGrant(deps.host ?? frameworkNotifyHost);
+  const host = deps.host ?? frameworkNotifyHost;
   const playSound = deps.playSound ?? playNotificationSound;
   const now = deps.now ?? Date.now;
   const permissions = createPermissionTracker(host);
