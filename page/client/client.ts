@@ -6,6 +6,7 @@ import { logWarn } from '../shared/log';
 import { isRecord } from '../shared/isRecord';
 import { readApplication, readMessage } from './records';
 import type { Application, Message, MessagePage, Paging } from './types';
+import { cutUnits } from '../shared/textCut';
 
 export type HttpFetch = (url: string, init: FetchInit) => Promise<FetchResponse>;
 
@@ -34,10 +35,7 @@ const loggedBodyLength = 500;
 
 /** The start of `body`, cut between two characters, with "…" when anything was left out. */
 function bodyExcerpt(body: string): string {
-  if (body.length <= loggedBodyLength) return body;
-  const lastUnit = body.charCodeAt(loggedBodyLength - 1);
-  const splitsPair = lastUnit >= 0xd800 && lastUnit <= 0xdbff;
-  return body.slice(0, splitsPair ? loggedBodyLength - 1 : loggedBodyLength) + '…';
+  return body.length <= loggedBodyLength ? body : cutUnits(body, loggedBodyLength) + '…';
 }
 
 /** 1..200, rounded down; anything that is not a number asks for one. */
