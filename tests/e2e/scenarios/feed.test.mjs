@@ -236,6 +236,10 @@ describe('a pinned message, a critical one and the dark theme', () => {
     portal = await startSettingsPortal(colorScheme.light);
     gotify = await startFakeGotify();
     const ago = (hours) => new Date(Date.now() - hours * hourMs).toISOString();
+    // Fixed ages would cross midnight when the suite runs in the small hours.
+    const midnight = new Date().setHours(0, 0, 0, 0);
+    const earlierToday = (share) =>
+      new Date(midnight + (Date.now() - midnight) * share).toISOString();
     report = gotify.pushMessage({
       title: 'Weekly report',
       message: 'All green',
@@ -246,7 +250,7 @@ describe('a pinned message, a critical one and the dark theme', () => {
       title: 'Backup done',
       message: 'Nightly run',
       priority: 5,
-      date: ago(2),
+      date: earlierToday(0.5),
     });
     alert = gotify.pushMessage({
       title: 'Disk failing',
@@ -255,7 +259,7 @@ describe('a pinned message, a critical one and the dark theme', () => {
         'Details. '.repeat(400),
       priority: 10,
       extras: markdown,
-      date: ago(1),
+      date: earlierToday(0.9),
     });
     app = await launchApp({ dirs: await configuredDirs(gotify) });
     main = await app.page('main');
