@@ -48,7 +48,14 @@ if [ "$OMBRIX_SESSION_DISPLAY" = 1 ]; then
     export DISPLAY=":$num"
     openbox >/dev/null 2>&1 &
     pids+=($!)
-    for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.05; done
+    # Ready once it announces what the scenarios ask of it (activating a window), which comes a
+    # moment after it claims the screen; under the load of sessions started side by side that can
+    # take seconds.
+    for try in $(seq 600); do
+        xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_ACTIVE_WINDOW && break
+        [ "$try" -lt 600 ] || { echo "session: openbox did not start" >&2; exit 1; }
+        sleep 0.05
+    done
 fi
 
 set +e
