@@ -2,7 +2,7 @@ import type { CSSProperties } from 'react';
 import type { Application } from '../client/types';
 import { joinClasses } from '../ui';
 import { avatarHue, avatarInitials } from './avatar';
-import { evictCachedIcon, getCachedIcon } from './imageCache';
+import { iconImages } from './imageCache';
 import { useCachedImage } from './useCachedImage';
 
 export interface AppAvatarProps {
@@ -24,7 +24,7 @@ export function AppAvatar({
   radiusVar,
   className,
 }: AppAvatarProps) {
-  const icon = useCachedImage(getCachedIcon, evictCachedIcon, application?.image);
+  const icon = useCachedImage(iconImages, application?.image);
   const side = sizeVar ? `var(${sizeVar})` : `${size}px`;
   const box: CSSProperties = {
     width: side,

@@ -1,6 +1,6 @@
 import type { MouseEvent } from 'react';
 import { focusRing, joinClasses } from '../ui';
-import { evictCachedMedia, getCachedMedia } from './imageCache';
+import { mediaImages } from './imageCache';
 import { resolveHttpUrl } from './media';
 import { useCachedImage } from './useCachedImage';
 
@@ -19,7 +19,7 @@ export const retryButtonClass = joinClasses('underline', focusRing);
 // Spans only: the image sits inside a Markdown paragraph.
 export function MarkdownImage({ src, alt, baseUrl }: MarkdownImageProps) {
   const address = src ? resolveHttpUrl(src, baseUrl) : null;
-  const image = useCachedImage(getCachedMedia, evictCachedMedia, address);
+  const image = useCachedImage(mediaImages, address);
   const retry = (event: MouseEvent) => {
     // The image may sit inside a Markdown link, which must not open as well.
     event.preventDefault();

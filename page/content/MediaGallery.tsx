@@ -1,13 +1,13 @@
 import { joinClasses } from '../ui';
 import { ExternalLink } from './ExternalLink';
-import { evictCachedMedia, getCachedMedia } from './imageCache';
+import { mediaImages } from './imageCache';
 import { inlineLinkClass } from './markdown';
 import { retryButtonClass } from './MarkdownImage';
 import type { MediaItem } from './media';
 import { useCachedImage } from './useCachedImage';
 
 export function MediaGalleryItem({ item }: { item: MediaItem }) {
-  const image = useCachedImage(getCachedMedia, evictCachedMedia, item.url);
+  const image = useCachedImage(mediaImages, item.url);
 
   if (image.status === 'error') {
     return (

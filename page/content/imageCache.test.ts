@@ -109,6 +109,23 @@ describe('image cache lookups', () => {
     await expect(retry).resolves.toBe('data:x');
   });
 
+  it('peeks only at answers held, without asking, and a peek counts as a use', async () => {
+    const env = setup(12);
+    const lookup = env.cache.get('a');
+    expect(env.cache.peek('a')).toBeUndefined(); // pending is not held
+    env.calls[0].answer('data:a');
+    await lookup;
+    const b = env.cache.get('b');
+    env.calls[1].answer('dat:b');
+    await b;
+    expect(env.cache.peek('a')).toBe('data:a');
+    const c = env.cache.get('c');
+    env.calls[2].answer('dat:c'); // 6 + 5 + 5 > 12: b, the least recently used, goes
+    await c;
+    expect([env.cache.peek('a'), env.cache.peek('b')]).toEqual(['data:a', undefined]);
+    expect(env.calls).toHaveLength(3);
+  });
+
   it('never rejects when the host call throws at once', async () => {
     const warn = vi.fn();
     const cache = createImageCache({

@@ -25,6 +25,8 @@ export interface ImageCacheOptions {
 export interface ImageCache {
   /** An image source for the URL, or "" for none; never rejects. */
   get(url: string | null | undefined): Promise<string>;
+  /** The image source held for the URL already, without asking the host; else undefined. */
+  peek(url: string): string | undefined;
   evict(url: string): void;
   setTrustedHost(host: string | null | undefined): void;
 }
@@ -101,15 +103,19 @@ export function createImageCache({
     return answer;
   };
 
+  const held = (url: string): string | undefined => {
+    const text = resolved.get(url);
+    if (text === undefined) return undefined;
+    resolved.delete(url);
+    resolved.set(url, text);
+    return text;
+  };
+
   return {
     get(url) {
       if (!url) return Promise.resolve('');
-      const text = resolved.get(url);
-      if (text !== undefined) {
-        resolved.delete(url);
-        resolved.set(url, text);
-        return Promise.resolve(text);
-      }
+      const text = held(url);
+      if (text !== undefined) return Promise.resolve(text);
       const failure = failedAt.get(url);
       if (failure !== undefined) {
         if (now() - failure < imageFailureTtlMs) return Promise.resolve('');
@@ -117,6 +123,7 @@ export function createImageCache({
       }
       return inFlight.get(url)?.answer ?? start(url);
     },
+    peek: held,
     evict(url) {
       forget(url);
       failedAt.delete(url);
@@ -136,12 +143,14 @@ const mediaCache = createImageCache({
   maxTextLength: maxMediaCacheTextLength,
 });
 
+/** The caches as the images on screen read them. */
+export const iconImages: ImageCache = iconCache;
+export const mediaImages: ImageCache = mediaCache;
+
 export const getCachedIcon = (url: string | null | undefined) => iconCache.get(url);
-export const evictCachedIcon = (url: string) => iconCache.evict(url);
 export const setIconTrustedHost = (host: string | null | undefined) =>
   iconCache.setTrustedHost(host);
 
 export const getCachedMedia = (url: string | null | undefined) => mediaCache.get(url);
-export const evictCachedMedia = (url: string) => mediaCache.evict(url);
 export const setMediaTrustedHost = (host: string | null | undefined) =>
   mediaCache.setTrustedHost(host);

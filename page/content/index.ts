@@ -22,10 +22,10 @@ export { formatLongDate, formatShortDate } from './dates';
 export { extractMedia, resolveHttpUrl, type MediaItem } from './media';
 export {
   createImageCache,
-  evictCachedIcon,
-  evictCachedMedia,
   getCachedIcon,
   getCachedMedia,
+  iconImages,
+  mediaImages,
   imageFailureTtlMs,
   maxMediaCacheTextLength,
   setIconTrustedHost,
@@ -40,8 +40,7 @@ export {
   useCachedImage,
   type CachedImage,
   type CachedImageStatus,
-  type ImageEvict,
-  type ImageFetcher,
+  type ImageSource,
 } from './useCachedImage';
 export { avatarHue, avatarInitials } from './avatar';
 export { AppAvatar, type AppAvatarProps } from './AppAvatar';

@@ -1,5 +1,8 @@
 import { act, renderHook } from '@testing-library/react';
-import { useCachedImage, type ImageEvict, type ImageFetcher } from './useCachedImage';
+import { useCachedImage, type ImageSource } from './useCachedImage';
+
+type ImageFetcher = ImageSource['get'];
+type ImageEvict = ImageSource['evict'];
 
 beforeEach(() => {
   vi.useFakeTimers();
@@ -21,8 +24,15 @@ function scriptedFetcher(answers: string[] = []) {
 
 const wait = (ms: number) => act(() => vi.advanceTimersByTimeAsync(ms));
 
+const source = (fetcher: ImageFetcher, evict: ImageEvict, held = new Map<string, string>()) => ({
+  get: fetcher,
+  evict,
+  peek: (url: string) => held.get(url),
+});
+
 function mount(fetcher: ImageFetcher, evict: ImageEvict, url: string | undefined) {
-  return renderHook(({ url }) => useCachedImage(fetcher, evict, url), { initialProps: { url } });
+  const images = source(fetcher, evict);
+  return renderHook(({ url }) => useCachedImage(images, url), { initialProps: { url } });
 }
 
 describe('useCachedImage', () => {
@@ -37,14 +47,42 @@ describe('useCachedImage', () => {
   it('draws once as it mounts, and once more for the answer', async () => {
     const { fetcher } = scriptedFetcher(['data:a']);
     const evict = vi.fn();
+    const images = source(fetcher, evict);
     let draws = 0;
     renderHook(() => {
       draws += 1;
-      return useCachedImage(fetcher, evict, 'u');
+      return useCachedImage(images, 'u');
     });
     expect(draws).toBe(1);
     await wait(0);
     expect(draws).toBe(2);
+  });
+
+  it('draws an image held already with its first draw, once, without asking', async () => {
+    const { fetcher } = scriptedFetcher(['data:fresh']);
+    const images = source(fetcher, vi.fn(), new Map([['u', 'data:held']]));
+    let draws = 0;
+    const { result } = renderHook(() => {
+      draws += 1;
+      return useCachedImage(images, 'u');
+    });
+    expect(result.current).toMatchObject({ src: 'data:held', status: 'ok' });
+    await wait(5_000);
+    expect(draws).toBe(1);
+    expect(fetcher).not.toHaveBeenCalled();
+  });
+
+  it('asks again after a retry, though the image was held', async () => {
+    const held = new Map([['u', 'data:held']]);
+    const { fetcher } = scriptedFetcher(['data:fresh']);
+    const evict = vi.fn((url: string) => void held.delete(url));
+    const images = source(fetcher, evict, held);
+    const { result } = renderHook(() => useCachedImage(images, 'u'));
+    act(() => result.current.retry());
+    expect(result.current.status).toBe('loading');
+    await wait(0);
+    expect(result.current).toMatchObject({ src: 'data:fresh', status: 'ok' });
+    expect(fetcher).toHaveBeenCalledTimes(1);
   });
 
   it('shows the answer', async () => {

@@ -2,8 +2,14 @@ import { useCallback, useEffect, useState } from 'react';
 
 export type CachedImageStatus = 'idle' | 'loading' | 'ok' | 'error';
 
-export type ImageFetcher = (url: string) => Promise<string>;
-export type ImageEvict = (url: string) => void;
+/** A host image cache as the page's memory of it answers. */
+export interface ImageSource {
+  /** An image source for the URL, or "" for none; never rejects. */
+  get(url: string): Promise<string>;
+  /** The answer held already, so an image known before it is drawn is drawn with it. */
+  peek(url: string): string | undefined;
+  evict(url: string): void;
+}
 
 export interface CachedImage {
   src: string;
@@ -28,28 +34,32 @@ interface ImageState {
   status: CachedImageStatus;
 }
 
-/** One image on screen, loaded through a host image cache with a bounded retry. */
-export function useCachedImage(
-  fetcher: ImageFetcher,
-  evict: ImageEvict,
-  url: string | null | undefined,
-): CachedImage {
+/**
+ * One image on screen, loaded through a host image cache with a bounded retry. An image the
+ * cache holds already is drawn with the first draw, so a new feed row is laid out and painted
+ * once, not again when the answer comes.
+ */
+export function useCachedImage(source: ImageSource, url: string | null | undefined): CachedImage {
+  const { evict } = source;
   const [round, setRound] = useState(0);
   const key = `${round}:${url ?? ''}`;
-  const [state, setState] = useState<ImageState>(() => initial(key, url));
-  const current = state.key === key ? state : initial(key, url);
+  const [state, setState] = useState<ImageState>(() => initial(key, url, source));
+  const current = state.key === key ? state : initial(key, url, source);
 
   useEffect(() => {
-    // Also for a new fetcher or evict of the same URL: a fresh cycle starts from loading. A state
+    // Also for another source of the same URL: a fresh cycle starts from what it holds. A state
     // that is there already is kept, so a freshly drawn image does not draw again at once.
-    const fresh = initial(key, url);
-    setState((s) => (s.key === fresh.key && s.src === '' && s.status === fresh.status ? s : fresh));
-    if (!url) return;
+    const fresh = initial(key, url, source);
+    setState((s) =>
+      s.key === fresh.key && s.src === fresh.src && s.status === fresh.status ? s : fresh,
+    );
+    if (!url || fresh.status === 'ok') return;
     let live = true;
     let timer: ReturnType<typeof setTimeout> | undefined;
     let emptyAnswers = 0;
     const attempt = () => {
-      fetcher(url)
+      source
+        .get(url)
         .catch(() => '')
         .then((answer) => {
           if (!live) return;
@@ -75,7 +85,7 @@ export function useCachedImage(
       live = false;
       if (timer !== undefined) clearTimeout(timer);
     };
-  }, [fetcher, evict, url, key]);
+  }, [source, evict, url, key]);
 
   const retry = useCallback(() => {
     if (!url) return;
@@ -92,6 +102,8 @@ export function useCachedImage(
   return { src: current.src, status: current.status, retry, onError };
 }
 
-function initial(key: string, url: string | null | undefined): ImageState {
-  return { key, src: '', status: url ? 'loading' : 'idle' };
+function initial(key: string, url: string | null | undefined, source: ImageSource): ImageState {
+  if (!url) return { key, src: '', status: 'idle' };
+  const held = source.peek(url);
+  return held ? { key, src: held, status: 'ok' } : { key, src: '', status: 'loading' };
 }

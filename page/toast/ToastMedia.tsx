@@ -1,8 +1,8 @@
-import { evictCachedMedia, getCachedMedia, useCachedImage } from '../content';
+import { mediaImages, useCachedImage } from '../content';
 
 /** The message's first image beside the card's text, through the host's media cache. */
 export function ToastMedia({ url }: { url: string }) {
-  const image = useCachedImage(getCachedMedia, evictCachedMedia, url);
+  const image = useCachedImage(mediaImages, url);
   if (image.status === 'error') return null;
   if (image.status !== 'ok' || !image.src)
     return (
