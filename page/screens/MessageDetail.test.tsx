@@ -77,12 +77,12 @@ describe('MessageDetail: header', () => {
 
   it('opens another message at its top, and keeps the place while the message stays', () => {
     const { rerender } = render(<MessageDetail {...props()} />);
-    const scroller = screen.getByRole('heading', { level: 2 }).closest('.overflow-y-auto')!;
-    scroller.scrollTop = 400;
+    const scroller = () => screen.getByRole('heading', { level: 2 }).closest('.overflow-y-auto')!;
+    scroller().scrollTop = 400;
     rerender(<MessageDetail {...props({ pinned: true })} />);
-    expect(scroller.scrollTop).toBe(400);
+    expect(scroller().scrollTop).toBe(400);
     rerender(<MessageDetail {...props({ message: message({ id: 2 }) })} />);
-    expect(scroller.scrollTop).toBe(0);
+    expect(scroller().scrollTop).toBe(0);
   });
 
   it('offers the back bar only when given a way back', () => {

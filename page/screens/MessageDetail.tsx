@@ -1,4 +1,4 @@
-import { useLayoutEffect, useMemo, useRef } from 'react';
+import { useMemo } from 'react';
 import type { Application, Message } from '../client';
 import {
   AppAvatar,
@@ -68,11 +68,6 @@ export function MessageDetail({
     [message, gotifyUrl],
   );
   const activeExpiry = muteExpiry !== null && muteExpiry > clock.now() ? muteExpiry : null;
-  // Another message opens at its top, not where the previous one was scrolled to.
-  const scroller = useRef<HTMLDivElement>(null);
-  useLayoutEffect(() => {
-    if (scroller.current) scroller.current.scrollTop = 0;
-  }, [message.id]);
 
   return (
     <div className="flex h-full min-h-0 flex-col">
@@ -83,7 +78,9 @@ export function MessageDetail({
           </Button>
         </div>
       ) : null}
-      <div ref={scroller} className="flex min-h-0 flex-1 flex-col gap-5 overflow-y-auto p-6">
+      {/* A pane of its own for each message: another message opens at its top, and no scroll
+          position is written, which would lay the whole window out at once. */}
+      <div key={message.id} className="flex min-h-0 flex-1 flex-col gap-5 overflow-y-auto p-6">
         <header className="flex items-start gap-4">
           <AppAvatar application={application} fallbackId={message.appid} size={64} />
           <div className="min-w-0 flex-1">
