@@ -577,6 +577,23 @@ describe('MessageFeed: scrolling and drawing', () => {
     expect(scrollIntoView.mock.contexts[0]).toBe(row(3).closest('li'));
   });
 
+  it('asks a newly active first row into view only when the list is away from its top', () => {
+    const scrollIntoView = vi.fn();
+    HTMLElement.prototype.scrollIntoView = scrollIntoView;
+    const { update } = renderFeed();
+    drawFrame();
+    expect(scrollIntoView).not.toHaveBeenCalled(); // the first row, of a list at its top
+    const pushedOut = messages.slice(1); // the active message left the list
+    update({ messages: pushedOut });
+    drawFrame();
+    expect(scrollIntoView).not.toHaveBeenCalled();
+    scrollList(120);
+    update({ messages: pushedOut.slice(1) });
+    drawFrame();
+    expect(scrollIntoView).toHaveBeenCalledTimes(1);
+    expect(scrollIntoView.mock.contexts[0]).toBe(row(3).closest('li'));
+  });
+
   it('draws only the two rows whose selection changed when moving with j', () => {
     renderFeed();
     const formatShortDate = vi.mocked(content.formatShortDate);

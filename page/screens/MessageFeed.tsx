@@ -73,7 +73,12 @@ export function MessageFeed(props: MessageFeedProps) {
   const selectedIds = useMemo(() => new Set(selection.selected), [selection.selected]);
   const filterActive = isFilterActive(filter);
   const listPane = useRef<HTMLDivElement>(null);
-  const onListScroll = useFeedScrolling(listPane, selection.active, view.firstListed, filterActive);
+  const onListScroll = useFeedScrolling(
+    listPane,
+    selection.active,
+    { firstDrawn: view.order[0] ?? null, firstListed: view.firstListed },
+    filterActive,
+  );
 
   // Window keys and row clicks run after the draw; they read the newest values from here.
   const latest = useRef({ props, view, selection });

@@ -12,7 +12,10 @@ function atNextFrame(scroll: () => void): () => void {
 
 /**
  * Keeps the active row in view, and returns the list to its top when a new message heads the
- * unfiltered list (a change from or to no message does not count). Both wait for the next frame:
+ * unfiltered list (a change from or to no message does not count). The row drawn first of a list
+ * at its top is in view already and is left alone: a burst of messages pushes the active one out
+ * of the list every few hundred, and each time the new first row is activated, asking it into
+ * view would lay the whole list out at once. Both wait for the next frame:
  * scrolling at once lays out the whole list, on the way from a stream message to its
  * notification or from the first load to the stream, and a hidden window draws no frame until it
  * is shown again. A list already at its top is left alone: rows inserted above it stay in view by
@@ -23,18 +26,18 @@ function atNextFrame(scroll: () => void): () => void {
 export function useFeedScrolling(
   listPane: RefObject<HTMLElement>,
   activeId: number | null,
-  firstListed: number | null,
+  { firstDrawn, firstListed }: { firstDrawn: number | null; firstListed: number | null },
   filterActive: boolean,
 ): (event: UIEvent<HTMLElement>) => void {
+  const awayFromTop = useRef(false);
   useEffect(() => {
-    if (activeId === null) return;
+    if (activeId === null || (activeId === firstDrawn && !awayFromTop.current)) return;
     return atNextFrame(() => {
       const row = listPane.current?.querySelector(`[data-row-id="${activeId}"]`);
       row?.scrollIntoView?.({ block: 'nearest', behavior: scrollBehavior() });
     });
   }, [listPane, activeId]);
 
-  const awayFromTop = useRef(false);
   const shownFirst = useRef(firstListed);
   useEffect(() => {
     const previous = shownFirst.current;
