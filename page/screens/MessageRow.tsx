@@ -86,8 +86,13 @@ export const MessageRow = memo(function MessageRow({
 
   return (
     // Each row draws its own separator: a rule between siblings would restyle every row of the
-    // list whenever a message is inserted at its top.
-    <li data-row-id={message.id} className="border-b border-om-border/60">
+    // list whenever a message is inserted at its top. A row out of view is neither styled nor
+    // laid out until it comes near the view (held at its last drawn height, or that of a row with
+    // a preview line), so a burst that inserts a hundred rows at once lays out only those in view.
+    <li
+      data-row-id={message.id}
+      className="border-b border-om-border/60 [contain-intrinsic-size:auto_81px] [content-visibility:auto]"
+    >
       <div
         role="button"
         tabIndex={0}

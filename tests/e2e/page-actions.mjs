@@ -22,3 +22,16 @@ export async function click(page, text, selector = 'button') {
 
 /** Clicks the settings tab with that label. */
 export const tab = (page, label) => click(page, label, '[role="tab"]');
+
+/**
+ * Clicks the feed row of message `id` as a user would: scrolled into view and drawn first. A row
+ * out of view is not laid out, so a click aimed at it before it is drawn lands elsewhere.
+ */
+export async function clickRow(page, id) {
+  const selector = `li[data-row-id="${id}"] [role="button"]`;
+  await page.$eval(selector, (row) => row.scrollIntoView({ block: 'nearest' }));
+  await page.evaluate(
+    () => new Promise((drawn) => requestAnimationFrame(() => requestAnimationFrame(drawn))),
+  );
+  await page.click(selector);
+}

@@ -8,7 +8,7 @@ import { activate, grabScreen, xGeometry } from '../desktop.mjs';
 import { answerDialog, waitForDialog } from '../dialogs.mjs';
 import { startFakeGotify } from '../fake-gotify.mjs';
 import { configuredDirs, launchApp, sleep, waitFor } from '../harness.mjs';
-import { click, pageText } from '../page-actions.mjs';
+import { click, clickRow, pageText } from '../page-actions.mjs';
 import { colorScheme, startSettingsPortal } from '../settings-portal.mjs';
 
 const out = join(dirname(fileURLToPath(import.meta.url)), '../out/feed');
@@ -142,7 +142,7 @@ describe('the feed with 200 stored messages', () => {
   });
 
   it('moves with j and k and extends the selection with Shift+j', async () => {
-    await main.click(`[data-row-id="${stored}"] [role="button"]`);
+    await clickRow(main, stored);
     await main.keyboard.press('j');
     await main.keyboard.press('j');
     await main.keyboard.press('k');
@@ -167,7 +167,7 @@ describe('the feed with 200 stored messages', () => {
 
   it('asks before Delete and deletes the selected messages on the server', async () => {
     const deletes = () => gotify.requests.filter((r) => r.method === 'DELETE').map((r) => r.url);
-    await main.click('[data-row-id="197"] [role="button"]');
+    await clickRow(main, 197);
     await main.keyboard.down('Shift');
     await main.keyboard.press('J');
     await main.keyboard.up('Shift');
@@ -200,7 +200,7 @@ describe('the feed with 200 stored messages', () => {
   });
 
   it('copies the body into the system clipboard', async () => {
-    await main.click(`[data-row-id="150"] [role="button"]`);
+    await clickRow(main, 150);
     await waitFor(async () => (await detailTitle(main)) === 'Certificate renewed', {
       what: 'the message shown',
     });
@@ -274,7 +274,7 @@ describe('a pinned message, a critical one and the dark theme', () => {
   });
 
   it("heads today's rows under the pinned section and names each badge after its chip", async () => {
-    await main.click(`[data-row-id="${report.id}"] [role="button"]`);
+    await clickRow(main, report.id);
     await click(main, 'Pin');
     await waitFor(async () => (await sectionHeadings(main)).includes('Pinned · 1'), {
       what: 'the pinned section',
@@ -286,11 +286,11 @@ describe('a pinned message, a critical one and the dark theme', () => {
   });
 
   it('opens a long critical message at its top in the dark theme', async () => {
-    await main.click(`[data-row-id="${alert.id}"] [role="button"]`);
+    await clickRow(main, alert.id);
     await waitFor(async () => (await detailTitle(main)) === 'Disk failing', { what: 'the alert' });
     await main.$eval('main h2', (h) => (h.closest('.overflow-y-auto').scrollTop = 600));
-    await main.click(`[data-row-id="${report.id}"] [role="button"]`);
-    await main.click(`[data-row-id="${alert.id}"] [role="button"]`);
+    await clickRow(main, report.id);
+    await clickRow(main, alert.id);
     await waitFor(async () => (await detailTitle(main)) === 'Disk failing', { what: 'the alert' });
     assert.equal(await main.$eval('main h2', (h) => h.closest('.overflow-y-auto').scrollTop), 0);
 

@@ -4,6 +4,7 @@ import { after, before, describe, it } from 'node:test';
 import { startFakeGotify } from '../fake-gotify.mjs';
 import { configuredDirs, launchApp, waitFor } from '../harness.mjs';
 import { startNotificationDaemon } from '../notification-daemon.mjs';
+import { clickRow } from '../page-actions.mjs';
 import { hideMainWindow, mainText, showMainWindow, storedMessages } from '../program-data.mjs';
 
 const xdotool = (...args) => execFileSync('xdotool', args, { encoding: 'utf8' }).trim();
@@ -106,7 +107,7 @@ describe('the live road from the server to the user', () => {
   it('deletes a message on the server once its confirm is accepted', async () => {
     assert.equal((await app.invoke('main', 'window|show')).ok, true);
     const target = gotify.messages.find((m) => m.title === 'Ping');
-    await main.click(`li[data-row-id="${target.id}"] [role="button"]`);
+    await clickRow(main, target.id);
     const button = await main.waitForSelector(
       'button[title="Delete from Gotify server (cannot be undone)"]',
     );
