@@ -1,0 +1,49 @@
+import { startTransition, useEffect, useMemo, useReducer, useRef, useState } from 'react';
+import { drawnSnapshots } from './drawnState';
+import { animationFrames, handlingUserInput, subscribePerFrame } from './frameBatch';
+import type { MainAppController } from './mainApp';
+import type { MainAppState } from './state';
+
+const pageVisible = () => document.visibilityState !== 'hidden';
+
+/**
+ * The controller state the main window draws. While the window is hidden (in the tray, where it
+ * spends most of its life) the drawing waits: messages that arrive then cost no rendering on their
+ * way to the notification, and the window draws the newest state the moment it shows. A burst of
+ * changes draws once per frame, and a change the view on screen does not show (the store's count
+ * behind closed settings) is not drawn. Changes draw in the background, in slices the page's
+ * other work runs between: a frame of a burst that puts a hundred rows in the feed never holds
+ * the page for the whole drawing. The user's own input draws at once, as a field drawn from the
+ * state would otherwise be drawn back to an older text and keys typed meanwhile lost.
+ */
+export function useDrawnState<F>(app: MainAppController<F>): MainAppState<F> {
+  const getDrawn = useMemo(() => drawnSnapshots(app.getState), [app]);
+  // Each drawing reads the state as it is then, not as it was when the drawing was asked for.
+  const [drawing, redraw] = useReducer((n: number) => n + 1, 0);
+  const [visible, setVisible] = useState(pageVisible);
+
+  useEffect(() => {
+    const changed = () => (handlingUserInput() ? redraw() : startTransition(redraw));
+    const unsubscribe = subscribePerFrame(
+      app.subscribe,
+      animationFrames,
+      handlingUserInput,
+    )(changed);
+    changed(); // what changed before the subscription
+    return unsubscribe;
+  }, [app]);
+
+  useEffect(() => {
+    const changed = () => {
+      setVisible(pageVisible());
+      redraw();
+    };
+    document.addEventListener('visibilitychange', changed);
+    return () => document.removeEventListener('visibilitychange', changed);
+  }, []);
+
+  const live = useMemo(getDrawn, [getDrawn, drawing]);
+  const drawn = useRef(live);
+  if (visible) drawn.current = live;
+  return drawn.current;
+}
