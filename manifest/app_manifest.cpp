@@ -115,11 +115,13 @@ framework::AppContext generated_context(framework::AssetTable assets) {
     ctx.config.windows = manifest::windows();
     ctx.config.contentSecurityPolicy = manifest::contentSecurityPolicy();
     // The main window is usually hidden in the tray when a message comes: its stream, timers and
-    // tone run then as when it is shown. The detail pane copies a body. Both windows show the
-    // same site, so one renderer serves them.
+    // tone run then as when it is shown. The detail pane copies a body. After a burst of messages
+    // the feed hands back the rows it drew and dropped. Both windows show the same site, so one
+    // renderer serves them.
     ctx.config.pages = {.playbackWithoutGesture = true,
                         .clipboardWrite = true,
                         .fullSpeedWhileHidden = true,
+                        .collectGarbageOnRequest = true,
                         .oneRendererPerSite = true};
     QJsonObject updater{{"endpoints", QJsonArray{QStringLiteral(OMBRIX_UPDATE_ENDPOINT)}},
                         {"pubkey", QStringLiteral(OMBRIX_UPDATE_PUBKEY)}};

@@ -150,6 +150,8 @@ void Application::createWindows() {
         addEngineSwitches({QStringLiteral("--disable-background-timer-throttling"),
                            QStringLiteral("--disable-renderer-backgrounding"),
                            QStringLiteral("--disable-backgrounding-occluded-windows")});
+    if (context_.config.pages.collectGarbageOnRequest)
+        addEngineSwitches({QStringLiteral("--js-flags=--expose-gc")});
     if (context_.config.pages.oneRendererPerSite)
         addEngineSwitches({QStringLiteral("--process-per-site")});
     profile_ = new QWebEngineProfile(this); // off the record: the page keeps its data in files

@@ -4,6 +4,7 @@ import { createMainApp, type MainAppController } from './mainApp';
 import { MainArea, type MainAreaScreens } from './MainArea';
 import { shellProps, type ShellProps } from './screenProps';
 import { useDrawnState } from './useDrawnState';
+import { useGarbageRelease } from './useGarbageRelease';
 
 /** The screens drawn around and inside the main area. */
 export interface MainScreens<Filter> extends MainAreaScreens<Filter> {
@@ -18,6 +19,7 @@ export interface MainAppViewProps<Filter> {
 /** Draws the controller's state (the controller is started by whoever made it). */
 export function MainAppView<F>({ app, screens }: MainAppViewProps<F>) {
   const state = useDrawnState(app);
+  useGarbageRelease(state.messages);
   const { Shell } = screens;
   return useMemo(
     () => (

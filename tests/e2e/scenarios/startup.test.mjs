@@ -57,6 +57,11 @@ describe('start-up, windows and page policy', () => {
     );
   });
 
+  it('offers the page a garbage collection at once', async () => {
+    const main = await app.page('main');
+    assert.equal(await main.evaluate(() => typeof globalThis.gc), 'function');
+  });
+
   it("runs each window's own root code, not the other window's", async () => {
     const scriptsOf = async (label) => {
       const session = await (await app.page(label)).target().createCDPSession();
