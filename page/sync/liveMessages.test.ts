@@ -7,6 +7,7 @@ import {
   useControllerClock,
   ids,
 } from './controller.fixture';
+import { trayBadgeSpacingMs } from './trayBadge';
 
 useControllerClock();
 
@@ -25,6 +26,7 @@ describe('a live message', () => {
     expect(rig.db.rows.has(message.id)).toBe(true);
     expect(rig.notified).toEqual([message]);
     expect(rig.state().unreadCount).toBe(1);
+    vi.advanceTimersByTime(trayBadgeSpacingMs);
     expect(rig.host.entries('update_tray_badge').at(-1)).toBe('update_tray_badge {"count":1}');
   });
 

@@ -16,6 +16,7 @@ import { createSettingsActions, type SettingsActions } from './settingsActions';
 import type { StateCell } from './stateCell';
 import type { MainAppState } from './state';
 import { createStartup } from './startup';
+import { createTrayBadge } from './trayBadge';
 import { createHostSync } from './traySync';
 
 export interface MainAppActions<Filter> extends MarkerActions, DeleteActions, SettingsActions {
@@ -114,14 +115,15 @@ export function createRuntime<F>(deps: MainAppDeps, cell: StateCell<MainAppState
 
   // The tray badge and the theme follow the state: sent at start and on every change.
   function watchState() {
-    let badge: number | null = null;
+    const badge = createTrayBadge(
+      (count) => void deps.invoke('update_tray_badge', { count }).catch(() => undefined),
+      deps.timers,
+    );
+    ctx.onStop(badge.stop);
     let theme: string | undefined | null = null;
     const follow = () => {
       const { unreadCount, settings } = cell.get();
-      if (unreadCount !== badge) {
-        badge = unreadCount;
-        void deps.invoke('update_tray_badge', { count: unreadCount }).catch(() => undefined);
-      }
+      badge.show(unreadCount);
       if (settings.themePreference !== theme) {
         theme = settings.themePreference;
         deps.applyTheme(settings.themePreference);
