@@ -4,11 +4,12 @@
 // shown (another window has the focus) and hidden, timed POST -> Notify, with the CPU of the
 // process tree per message and the growth of its memory (PSS summed, which moves with what other
 // programs share, and every page counted once); then, shown, a steady 20 a second and a burst of
-// 1,000 (burst.mjs). BENCH_WINDOW_RUNS runs alternate between the builds (BENCH_BASELINE names
+// 1,000 (burst.mjs); and what one drawn frame costs the engine whatever it shows (frame-floor.mjs). BENCH_WINDOW_RUNS runs alternate between the builds (BENCH_BASELINE names
 // another one beside this) and the window states; each figure is the median of the runs.
 import { sleep } from '../tests/e2e/harness.mjs';
 import { startNotificationDaemon } from '../tests/e2e/notification-daemon.mjs';
 import { burstRun, burstSize, burstTimeoutMs } from './burst.mjs';
+import { frameFloorRun } from './frame-floor.mjs';
 import { fixed, median, percentile, printTable, times } from './figures.mjs';
 import { cpuMsBetween, treeMemoryKiB, treeThreadCpuNs, treeUniqueKiB } from './process-tree.mjs';
 import { builds, notifications, postAtRate, progress, storeToken, withProgram } from './road.mjs';
@@ -40,7 +41,9 @@ function road(binaryPath, daemon, shown) {
 
 const daemon = await startNotificationDaemon();
 await storeToken();
-const samples = new Map(builds().map(([name]) => [name, { shown: [], hidden: [], burst: [] }]));
+const samples = new Map(
+  builds().map(([name]) => [name, { shown: [], hidden: [], burst: [], floor: [] }]),
+);
 for (let run = 1; run <= runs; run += 1) {
   for (const [name, binary] of builds()) {
     for (const mode of ['shown', 'hidden']) {
@@ -49,6 +52,8 @@ for (let run = 1; run <= runs; run += 1) {
     }
     progress(`run ${run} of ${runs}, ${name}: 20 a second, then ${burstSize} in a second`);
     samples.get(name).burst.push(await burstRun(binary, daemon, seed));
+    progress(`run ${run} of ${runs}, ${name}: one character changed every 200 ms, shown`);
+    samples.get(name).floor.push(await frameFloorRun(binary, seed));
   }
 }
 await daemon.stop();
@@ -102,6 +107,12 @@ printTable(names, [
   row('POST → Notify p90 (ms), hidden', (s) => ms(of(s.hidden, 'p90'))),
   row('POST → Notify p90 (ms), shown', (s) => ms(of(s.shown, 'p90'))),
   ...shownHidden('CPU per message (ms)', 'cpuPerMessage', '≤ 2.00×'),
+  row('CPU of one drawn frame that changes one character, shown (ms)', (s) =>
+    ms(of(s.floor, 'frameMs')),
+  ),
+  row('  hidden + that one frame, / hidden: the least a drawn message costs', (s) =>
+    times((of(s.hidden, 'cpuPerMessage') + of(s.floor, 'frameMs')) / of(s.hidden, 'cpuPerMessage')),
+  ),
   ...shownHidden(`memory growth over the ${roadMessages}, PSS (MiB)`, 'pssGrowthMiB', ''),
   ...shownHidden(
     `memory growth over the ${roadMessages}, every page once (MiB)`,
