@@ -16,29 +16,30 @@ const pageVisible = () => document.visibilityState !== 'hidden';
  * the page for the whole drawing. The user's own input draws at once, as a field drawn from the
  * state would otherwise be drawn back to an older text and keys typed meanwhile lost.
  */
-export function useDrawnState<F>(app: MainAppController<F>): MainAppState<F> {
+export function useDrawnState<F>(
+  app: Pick<MainAppController<F>, 'subscribe' | 'getState'>,
+  duringInput: () => boolean = handlingUserInput,
+): MainAppState<F> {
   const getDrawn = useMemo(() => drawnSnapshots(app.getState), [app]);
   // Each drawing reads the state as it is then, not as it was when the drawing was asked for.
   const [drawing, redraw] = useReducer((n: number) => n + 1, 0);
   const [visible, setVisible] = useState(pageVisible);
 
   useEffect(() => {
-    const changed = () => (handlingUserInput() ? redraw() : startTransition(redraw));
-    const unsubscribe = subscribePerFrame(
-      app.subscribe,
-      animationFrames,
-      handlingUserInput,
-    )(changed);
+    const changed = () => (duringInput() ? redraw() : startTransition(redraw));
+    const unsubscribe = subscribePerFrame(app.subscribe, animationFrames, duringInput)(changed);
     changed(); // what changed before the subscription
     return unsubscribe;
-  }, [app]);
+  }, [app, duringInput]);
 
   useEffect(() => {
     const changed = () => {
-      setVisible(pageVisible());
-      redraw();
+      const nowVisible = pageVisible();
+      setVisible(nowVisible);
+      if (nowVisible) redraw();
     };
     document.addEventListener('visibilitychange', changed);
+    changed(); // a change between the first drawing and this subscription
     return () => document.removeEventListener('visibilitychange', changed);
   }, []);
 

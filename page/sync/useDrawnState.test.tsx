@@ -1,0 +1,67 @@
+import { render, screen } from '@testing-library/react';
+import { createStateCell } from './stateCell';
+import type { MainAppState } from './state';
+import { useDrawnState } from './useDrawnState';
+
+// Drawn as the engine draws, not as a test's act() would: act() draws everything at once.
+beforeEach(() => {
+  vi.useFakeTimers();
+  (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = false;
+});
+afterEach(() => {
+  (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
+  vi.useRealTimers();
+});
+
+type State = MainAppState<string>;
+
+function rig() {
+  const cell = createStateCell({ unreadCount: 0 } as State, (next) => next);
+  const app = { getState: cell.get, subscribe: cell.subscribe };
+  let input = false;
+  const duringInput = () => input;
+  function Count() {
+    const state = useDrawnState(app, duringInput);
+    return <p>unread {state.unreadCount}</p>;
+  }
+  render(<Count />);
+  return {
+    cell,
+    /** Sets the count as the handler of a key the user pressed would. */
+    typed(count: number) {
+      input = true;
+      document.addEventListener('keydown', () => cell.set({ unreadCount: count }), { once: true });
+      document.dispatchEvent(new KeyboardEvent('keydown', { key: 'a' }));
+      input = false;
+    },
+  };
+}
+
+const microtasks = () => Promise.resolve().then(() => Promise.resolve());
+const shown = () => screen.getByText(/^unread/).textContent;
+
+describe('the drawn state', () => {
+  it('draws a change the user made within the event, before the page does anything else', async () => {
+    const { typed } = rig();
+    typed(3);
+    await microtasks();
+    expect(shown()).toBe('unread 3');
+  });
+
+  it('draws any other change in the background, soon after', async () => {
+    const { cell } = rig();
+    cell.set({ unreadCount: 5 });
+    await microtasks();
+    expect(shown()).toBe('unread 0');
+    await vi.advanceTimersByTimeAsync(50);
+    expect(shown()).toBe('unread 5');
+  });
+
+  it('draws the state as it is when it draws, not as it was when the drawing was asked for', async () => {
+    const { cell } = rig();
+    cell.set({ unreadCount: 5 }); // asks for a drawing
+    cell.set({ unreadCount: 6 }); // waits for the next frame, which has not come yet
+    await vi.advanceTimersByTimeAsync(1);
+    expect(shown()).toBe('unread 6');
+  });
+});
