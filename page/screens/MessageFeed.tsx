@@ -1,4 +1,4 @@
-import { useMemo, useRef } from 'react';
+import { useLayoutEffect, useMemo, useRef } from 'react';
 import type { Application, Message } from '../client';
 import type { PriorityBucket } from '../content';
 import { appMuteExpiry, type AppMutes } from '../store/appMutes';
@@ -80,9 +80,12 @@ export function MessageFeed(props: MessageFeedProps) {
     filterActive,
   );
 
-  // Window keys and row clicks run after the draw; they read the newest values from here.
+  // Window keys and row clicks run after the draw; they read the values on screen from here, set
+  // once a drawing is committed (one drawn in the background may be set aside before it is).
   const latest = useRef({ props, view, selection });
-  latest.current = { props, view, selection };
+  useLayoutEffect(() => {
+    latest.current = { props, view, selection };
+  });
 
   useWindowKeyDown((event) => {
     const { props: current, view: shown, selection: selected } = latest.current;

@@ -12,16 +12,16 @@ function atNextFrame(scroll: () => void): () => void {
 
 /**
  * Keeps the active row in view, and returns the list to its top when a new message heads the
- * unfiltered list (a change from or to no message does not count). The row drawn first of a list
- * at its top is in view already and is left alone: a burst of messages pushes the active one out
- * of the list every few hundred, and each time the new first row is activated, asking it into
- * view would lay the whole list out at once. Both wait for the next frame:
+ * unfiltered list (a change from or to no message does not count). Both wait for the next frame:
  * scrolling at once lays out the whole list, on the way from a stream message to its
  * notification or from the first load to the stream, and a hidden window draws no frame until it
  * is shown again. A list already at its top is left alone: rows inserted above it stay in view by
  * themselves (nothing anchors a pane at its top), and asking it to scroll would lay it out again
- * for every message. Where the pane is comes from its scroll events, as reading it would lay it
- * out too; give it the returned handler as its `onScroll`.
+ * for every message. So is a newly active row drawn first in a list at its top, which is in view
+ * already: a burst pushes the active message out of the list every few hundred messages, and the
+ * new first row it activates each time would lay the whole list out if asked into view. Where
+ * the pane is comes from its scroll events, as reading it would lay it out too; give it the
+ * returned handler as its `onScroll`.
  */
 export function useFeedScrolling(
   listPane: RefObject<HTMLElement>,
@@ -36,6 +36,7 @@ export function useFeedScrolling(
       const row = listPane.current?.querySelector(`[data-row-id="${activeId}"]`);
       row?.scrollIntoView?.({ block: 'nearest', behavior: scrollBehavior() });
     });
+    // Only a change of the active row asks for a scroll, not a new first row under it.
   }, [listPane, activeId]);
 
   const shownFirst = useRef(firstListed);

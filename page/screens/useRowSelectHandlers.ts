@@ -1,16 +1,18 @@
-import { useCallback, useEffect, useRef } from 'react';
+import { useCallback, useEffect, useLayoutEffect, useRef } from 'react';
 import type { SelectModifiers } from './feedSelection';
 
 /**
- * One unchanging select handler per row id, each calling the newest `select`, so memoised rows
- * are not drawn again just because the feed was.
+ * One unchanging select handler per row id, each calling the `select` of the drawing on screen,
+ * so memoised rows are not drawn again just because the feed was.
  */
 export function useRowSelectHandlers(
   select: (id: number, modifiers: SelectModifiers) => void,
   listIds: ReadonlySet<number>,
 ): (id: number) => (event: SelectModifiers) => void {
   const latest = useRef(select);
-  latest.current = select;
+  useLayoutEffect(() => {
+    latest.current = select;
+  });
   const handlers = useRef(new Map<number, (event: SelectModifiers) => void>());
 
   useEffect(() => {
