@@ -101,7 +101,9 @@ export const MessageRow = memo(function MessageRow({
         onKeyDown={onKeyDown}
         className={joinClasses(
           'relative flex cursor-pointer gap-3 py-3 pl-4 pr-3',
+          // Inside: the row clips what it draws outside its box.
           focusRing,
+          'focus-visible:ring-inset',
           selected ? 'bg-om-surface-muted' : 'hover:bg-om-surface-muted/50',
           dismissed && 'opacity-60',
         )}
