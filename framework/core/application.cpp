@@ -16,6 +16,8 @@
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 
+#include <algorithm>
+
 // The page runtime lives in this static library's resources; make sure they are linked in.
 static void initFrameworkResources() {
     Q_INIT_RESOURCE(runtime);
@@ -134,13 +136,25 @@ QString Application::injectedScript(const QString& label) const {
 }
 
 namespace {
-// The engine reads its switches once, when the first profile is made.
+QString switchName(const QString& engineSwitch) {
+    return engineSwitch.section(QLatin1Char('='), 0, 0);
+}
+
+// The engine reads its switches once, when the first profile is made. One the environment gives
+// already, with a value of its own, is left as it is: the engine would keep only the last.
 void addEngineSwitches(const QStringList& switches) {
     QStringList all = QString::fromLocal8Bit(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"))
                           .split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    for (const QString& s : switches)
-        if (!all.contains(s))
+    for (const QString& s : switches) {
+        const auto sameName = [&s](const QString& given) {
+            return switchName(given) == switchName(s);
+        };
+        if (std::none_of(all.cbegin(), all.cend(), sameName))
             all << s;
+        else if (!all.contains(s))
+            qWarning().noquote() << "engine switch" << s << "not added: the environment sets"
+                                 << switchName(s) << "already";
+    }
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", all.join(QLatin1Char(' ')).toLocal8Bit());
 }
 } // namespace

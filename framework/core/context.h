@@ -15,8 +15,8 @@ struct PagePolicy {
     bool playbackWithoutGesture = false; // audio (a notification tone) without a click first
     bool clipboardWrite = false;         // navigator.clipboard.writeText
     bool fullSpeedWhileHidden = false;   // timers of a hidden or covered window keep their pace
-    // A page may have the engine collect its garbage at once (the global gc()), which otherwise
-    // waits for the next allocation pressure: hours, on a page that has fallen idle.
+    // Every page, of every window, may have the engine collect its garbage at once (the global
+    // gc()), which otherwise waits for the next allocation pressure: hours, on an idle page.
     bool collectGarbageOnRequest = false;
     // Windows whose pages are one site share one renderer process, as browsers do for tabs of
     // one site when memory matters.
