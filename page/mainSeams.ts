@@ -1,6 +1,6 @@
 // What the main window's controller takes from the rest of the page: notification delivery, the
 // image caches, the tray bridge, the theme and the settings backup codec.
-import { getCachedIcon, setIconTrustedHost, setMediaTrustedHost } from './content/imageCache';
+import { iconImages, setIconTrustedHost, setMediaTrustedHost } from './content/imageCache';
 import { notifyMessage } from './notify/dispatcher';
 import { createThemeApplier, pageThemeHost } from './screens/themeApplication';
 import { subscribeTrayEvents } from './screens/trayEvents';
@@ -14,7 +14,7 @@ export function createMainAppSeams(): MainAppSeams {
       setIconTrustedHost(host);
       setMediaTrustedHost(host);
     },
-    warmIcon: (url) => void getCachedIcon(url),
+    warmIcon: (url) => void iconImages.get(url),
     subscribeTrayEvents: (handlers) => subscribeTrayEvents(handlers),
     applyTheme: createThemeApplier(pageThemeHost),
     backup: settingsBackupCodec,

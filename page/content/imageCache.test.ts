@@ -1,8 +1,8 @@
 import { installFakeHost } from '@framework/testing';
 import {
   createImageCache,
-  getCachedIcon,
-  getCachedMedia,
+  iconImages,
+  mediaImages,
   imageFailureTtlMs,
   setIconTrustedHost,
   setMediaTrustedHost,
@@ -245,8 +245,8 @@ describe('page caches', () => {
     setIconTrustedHost('g.test');
     setMediaTrustedHost('m.test');
     try {
-      await expect(getCachedIcon('https://g.test/page-a.png')).resolves.toBe('data:icon');
-      await expect(getCachedMedia('https://g.test/page-a.png')).resolves.toBe('');
+      await expect(iconImages.get('https://g.test/page-a.png')).resolves.toBe('data:icon');
+      await expect(mediaImages.get('https://g.test/page-a.png')).resolves.toBe('');
       expect(host.calls).toEqual([
         {
           command: 'get_cached_icon',

@@ -1,4 +1,5 @@
 import { invoke } from '@framework/core';
+import type { ImageSource } from './useCachedImage';
 
 /** For this long after a failed lookup, a URL is answered with "" without asking the host. */
 export const imageFailureTtlMs = 30_000;
@@ -144,13 +145,11 @@ const mediaCache = createImageCache({
 });
 
 /** The caches as the images on screen read them. */
-export const iconImages: ImageCache = iconCache;
-export const mediaImages: ImageCache = mediaCache;
+export const iconImages: ImageSource = iconCache;
+export const mediaImages: ImageSource = mediaCache;
 
-export const getCachedIcon = (url: string | null | undefined) => iconCache.get(url);
 export const setIconTrustedHost = (host: string | null | undefined) =>
   iconCache.setTrustedHost(host);
 
-export const getCachedMedia = (url: string | null | undefined) => mediaCache.get(url);
 export const setMediaTrustedHost = (host: string | null | undefined) =>
   mediaCache.setTrustedHost(host);

@@ -22,8 +22,6 @@ export { formatLongDate, formatShortDate } from './dates';
 export { extractMedia, resolveHttpUrl, type MediaItem } from './media';
 export {
   createImageCache,
-  getCachedIcon,
-  getCachedMedia,
   iconImages,
   mediaImages,
   imageFailureTtlMs,
@@ -40,7 +38,6 @@ export {
   useCachedImage,
   type CachedImage,
   type CachedImageStatus,
-  type ImageSource,
 } from './useCachedImage';
 export { avatarHue, avatarInitials } from './avatar';
 export { AppAvatar, type AppAvatarProps } from './AppAvatar';

@@ -75,7 +75,7 @@ export function useCachedImage(source: ImageSource, url: string | null | undefin
           timer = setTimeout(() => {
             timer = undefined;
             // Past the cache's failure window, so the next attempt reaches the host.
-            evict(url);
+            source.evict(url);
             attempt();
           }, cachedImageRetryDelayMs(emptyAnswers));
         });
@@ -85,7 +85,7 @@ export function useCachedImage(source: ImageSource, url: string | null | undefin
       live = false;
       if (timer !== undefined) clearTimeout(timer);
     };
-  }, [source, evict, url, key]);
+  }, [source, url, key]);
 
   const retry = useCallback(() => {
     if (!url) return;

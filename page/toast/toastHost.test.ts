@@ -1,5 +1,5 @@
 import { installFakeHost, type FakeHost } from '@framework/testing';
-import { getCachedIcon, getCachedMedia } from '../content';
+import { iconImages, mediaImages } from '../content';
 import { createToastHost } from './toastHost';
 
 let host: FakeHost;
@@ -30,8 +30,8 @@ describe('createToastHost', () => {
     host.handle('get_cached_icon', () => 'data:image/png;base64,AA');
     host.handle('get_cached_media', () => 'data:image/png;base64,AA');
     createToastHost().setTrustedHost('192.168.1.5:8080');
-    await getCachedIcon('https://g.test/trusted-icon.png');
-    await getCachedMedia('https://g.test/trusted-media.png');
+    await iconImages.get('https://g.test/trusted-icon.png');
+    await mediaImages.get('https://g.test/trusted-media.png');
     expect(host.calls.map((c) => c.args.trustedHost)).toEqual([
       '192.168.1.5:8080',
       '192.168.1.5:8080',
