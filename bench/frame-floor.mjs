@@ -29,11 +29,15 @@ async function cpuPerTick(app, change) {
   return cpu;
 }
 
-/** CPU (ms) of one frame that changes one character, less that of the same wait without one. */
+/**
+ * CPU (ms) of one frame that changes one character, less that of the same wait without one,
+ * measured before and after it so that a drift of the program's own idle cost cancels out.
+ */
 export function frameFloorRun(binaryPath, seed) {
   return withProgram(binaryPath, { shown: true, seed }, async (app) => {
-    const still = await cpuPerTick(app, false);
+    const stillBefore = await cpuPerTick(app, false);
     const changed = await cpuPerTick(app, true);
-    return { frameMs: changed - still };
+    const stillAfter = await cpuPerTick(app, false);
+    return { frameMs: changed - (stillBefore + stillAfter) / 2 };
   });
 }

@@ -4,7 +4,8 @@
 // shown (another window has the focus) and hidden, timed POST -> Notify, with the CPU of the
 // process tree per message and the growth of its memory (PSS summed, which moves with what other
 // programs share, and every page counted once); then, shown, a steady 20 a second and a burst of
-// 1,000 (burst.mjs); and what one drawn frame costs the engine whatever it shows (frame-floor.mjs). BENCH_WINDOW_RUNS runs alternate between the builds (BENCH_BASELINE names
+// 1,000 (burst.mjs); and what one drawn frame costs the engine whatever it shows
+// (frame-floor.mjs). BENCH_WINDOW_RUNS runs alternate between the builds (BENCH_BASELINE names
 // another one beside this) and the window states; each figure is the median of the runs.
 import { sleep } from '../tests/e2e/harness.mjs';
 import { startNotificationDaemon } from '../tests/e2e/notification-daemon.mjs';
