@@ -346,8 +346,9 @@ TEST_F(TrayPanel, OnlyThePrimaryClickOnTheIconRaisesTheMainWindow) {
             EXPECT_FALSE(main->isVisible()) << other;
         }
         EXPECT_TRUE(item.press("Activate"));
-        EXPECT_TRUE(QTest::qWaitFor([main] { return main->isVisible(); }, 5000));
-        EXPECT_FALSE(main->isMinimized());
+        // The platform may report the earlier minimising after the window is shown again.
+        EXPECT_TRUE(
+            QTest::qWaitFor([main] { return main->isVisible() && !main->isMinimized(); }, 5000));
         return true;
     });
     EXPECT_EQ(code, testapp::kEndedByTest);
