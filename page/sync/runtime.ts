@@ -117,7 +117,7 @@ export function createRuntime<F>(deps: MainAppDeps, cell: StateCell<MainAppState
   function watchState() {
     const badge = createTrayBadge(
       (count) => void deps.invoke('update_tray_badge', { count }).catch(() => undefined),
-      deps.timers,
+      deps,
     );
     ctx.onStop(badge.stop);
     let theme: string | undefined | null = null;

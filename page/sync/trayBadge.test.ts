@@ -6,8 +6,11 @@ afterEach(() => vi.useRealTimers());
 function rig() {
   const sent: number[] = [];
   const badge = createTrayBadge((count) => sent.push(count), {
-    setTimeout: (run, ms) => setTimeout(run, ms),
-    clearTimeout: (handle) => clearTimeout(handle as ReturnType<typeof setTimeout>),
+    now: () => Date.now(),
+    timers: {
+      setTimeout: (run, ms) => setTimeout(run, ms),
+      clearTimeout: (handle) => clearTimeout(handle as ReturnType<typeof setTimeout>),
+    },
   });
   return { sent, badge };
 }
@@ -35,6 +38,16 @@ describe('the tray badge', () => {
     badge.show(3);
     vi.advanceTimersByTime(trayBadgeSpacingMs);
     expect(sent).toEqual([3]);
+  });
+
+  it('sends changes spaced wider than the spacing at once, each', () => {
+    const { sent, badge } = rig();
+    for (let count = 1; count <= 3; count += 1) {
+      badge.show(count);
+      expect(sent).toEqual(Array.from({ length: count }, (_, i) => i + 1));
+      vi.advanceTimersByTime(trayBadgeSpacingMs);
+    }
+    expect(vi.getTimerCount()).toBe(0);
   });
 
   it('sends nothing after stop', () => {
