@@ -338,7 +338,12 @@ TEST_F(TrayPanel, OnlyThePrimaryClickOnTheIconRaisesTheMainWindow) {
     const int code = run([](Application& app) {
         const TrayItem item(FakeWatcher::waitForItem());
         WebWindow* main = app.window("main");
+        main->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(main));
         main->showMinimized();
+        // Minimised once the window manager has taken it off the screen: one still pending would
+        // minimise the window again after the click has shown it.
+        EXPECT_TRUE(QTest::qWaitFor([main] { return !main->windowHandle()->isExposed(); }, 5000));
         main->hide();
         for (const char* other : {"ContextMenu", "SecondaryActivate"}) {
             EXPECT_TRUE(item.press(other)) << other;
@@ -346,9 +351,9 @@ TEST_F(TrayPanel, OnlyThePrimaryClickOnTheIconRaisesTheMainWindow) {
             EXPECT_FALSE(main->isVisible()) << other;
         }
         EXPECT_TRUE(item.press("Activate"));
-        // The platform may report the earlier minimising after the window is shown again.
         EXPECT_TRUE(
-            QTest::qWaitFor([main] { return main->isVisible() && !main->isMinimized(); }, 5000));
+            QTest::qWaitFor([main] { return main->isVisible() && !main->isMinimized(); }, 5000))
+            << "shown " << main->isVisible() << ", minimised " << main->isMinimized();
         return true;
     });
     EXPECT_EQ(code, testapp::kEndedByTest);
