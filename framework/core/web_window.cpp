@@ -5,10 +5,12 @@
 #include "application_access.h"
 #include "bridge.h"
 #include "desktop_hints.h"
+#include "hidden_frame_drain.h"
 
 #include <QCloseEvent>
 #include <QDebug>
 #include <QGuiApplication>
+#include <QQuickWidget>
 #include <QTimer>
 #include <QWebChannel>
 #include <QWebEngineNewWindowRequest>
@@ -195,6 +197,8 @@ void WebWindow::showEvent(QShowEvent* event) {
 void WebWindow::hideEvent(QHideEvent* event) {
     reportFocus(false);
     QWebEngineView::hideEvent(event);
+    // The view that draws the page is made anew with a new renderer, so it is looked up here.
+    drainFramesWhileHidden(qobject_cast<QQuickWidget*>(focusProxy()));
 }
 
 // Read from the platform window, not from the widget's activation: widgets are deactivated on
