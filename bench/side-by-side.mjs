@@ -24,20 +24,16 @@ async function startInGroups(items, start) {
  */
 export async function sideBySide(daemon, { size, shown, messages, idleSeconds }) {
   const gotify = await startFakeGotify();
+  // The builds take turns, so that neither is started and hidden later than the other: the
+  // engine's own work after a window hides would otherwise reach one build's idle figure more.
+  const inTurns = (count, item) =>
+    Array.from({ length: count }, () =>
+      builds().map(([name, binary]) => item(name, binary)),
+    ).flat();
   const plan = [
     ...Array.from({ length: size }, () => ({ kind: 'bare' })),
-    ...builds().flatMap(([name, binary]) => [
-      ...Array.from({ length: size }, () => ({
-        kind: `${name} hidden`,
-        binary,
-        shown: false,
-      })),
-      ...Array.from({ length: shown }, () => ({
-        kind: `${name} shown`,
-        binary,
-        shown: true,
-      })),
-    ]),
+    ...inTurns(size, (name, binary) => ({ kind: `${name} hidden`, binary, shown: false })),
+    ...inTurns(shown, (name, binary) => ({ kind: `${name} shown`, binary, shown: true })),
   ];
   const instances = await startInGroups(plan, async (item) => {
     if (item.kind === 'bare') {
