@@ -1,6 +1,6 @@
 // Catching up over REST: after every stream gap (what the server received while the stream was
 // down, notified as missed), and at the first connect of a run (what it received while the
-// program was not running, listed and stored only). A gap stays open until its catch-up worked.
+// program was not running, listed and stored only). Each stays open until its catch-up worked.
 import { normalizeRetention } from '../store/retention';
 import type { Settings } from '../store/settings';
 import { logWarn } from '../shared/log';
@@ -20,8 +20,13 @@ export interface CatchUps {
   openGap(kind: 'drop' | 'connect'): void;
   /** The stream opened: an open gap is caught up. */
   onStreamOpen(): void;
-  /** A catch-up of everything between `afterId` and `belowId`, stored and listed, not notified. */
-  fromStore(settings: Settings, afterId: number, belowId: number): Promise<void>;
+  /**
+   * What lies between `afterId` and `belowId` is caught up, stored and listed, not notified; it is
+   * tried at each connect and on the back-off until it works.
+   */
+  openStoreHole(afterId: number, belowId: number): void;
+  /** A connect succeeded: an open hole in the stored messages is caught up. */
+  onConnected(settings: Settings): void;
   /** Another server: no gap of the one before stays open. */
   reset(): void;
 }
@@ -40,6 +45,8 @@ export function createCatchUps<F>(
   const boundFor = (settings: Settings) => gapFetchBound(normalizeRetention(settings.retention));
 
   const retry = createBackoffRetry(ctx);
+  let storeHole: { afterId: number; belowId: number } | null = null;
+  const storeHoleRetry = createBackoffRetry(ctx);
 
   function retryLater() {
     retry.schedule(() => {
@@ -91,6 +98,28 @@ export function createCatchUps<F>(
     }
   }
 
+  // What came while the program was not running is new to the list, not to the user's ears.
+  async function catchUpStoreHole(settings: Settings) {
+    const hole = storeHole;
+    // A connect on its way takes the hole up once it is connected.
+    if (!hole || ctx.get().connectionState !== 'connected') return;
+    const attempt = work.connectAttempt;
+    try {
+      const found = await fetchMessagesAfter(clientFor(settings), hole.afterId, {
+        bound: boundFor(settings),
+        below: hole.belowId,
+      });
+      if (!work.alive || storeHole !== hole || attempt !== work.connectAttempt) return;
+      storeHole = null;
+      storeHoleRetry.succeeded();
+      intake.takeFetched(intake.withoutDeleted(found), { applications: null, markRead: false });
+    } catch (error) {
+      logWarn('stream', 'catch-up from the stored messages failed:', error);
+      if (work.alive && storeHole === hole)
+        storeHoleRetry.schedule(() => void catchUpStoreHole(ctx.get().settings));
+    }
+  }
+
   return {
     openGap(kind) {
       work.gapEpoch += 1;
@@ -102,22 +131,17 @@ export function createCatchUps<F>(
     onStreamOpen() {
       if (work.gapOpen) void catchUpGap();
     },
-    async fromStore(settings, afterId, belowId) {
-      const attempt = work.connectAttempt;
-      try {
-        const found = await fetchMessagesAfter(clientFor(settings), afterId, {
-          bound: boundFor(settings),
-          below: belowId,
-        });
-        if (!work.alive || attempt !== work.connectAttempt) return;
-        work.caughtUpFromStore = true;
-        intake.takeFetched(intake.withoutDeleted(found), { applications: null, markRead: false });
-      } catch (error) {
-        logWarn('stream', 'catch-up from the stored messages failed:', error);
-      }
+    openStoreHole(afterId, belowId) {
+      storeHole = { afterId, belowId };
+    },
+    onConnected(settings) {
+      storeHoleRetry.cancel();
+      void catchUpStoreHole(settings);
     },
     reset() {
       retry.succeeded();
+      storeHole = null;
+      storeHoleRetry.succeeded();
       work.gapOpen = false;
       gapNeedsApplications = false;
     },

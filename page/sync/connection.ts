@@ -258,8 +258,9 @@ export function createConnection<F>(
       // What reaches the server between the fetch and the stream's first open is a gap too.
       work.streamDownSince = deps.now();
       catchUps.openGap('connect');
-      if (!work.caughtUpFromStore && highestStored !== null)
-        catchUpFromStore(settings, highestStored, lowestId(fetched));
+      if (!work.storeHoleSought && highestStored !== null)
+        seekStoreHole(highestStored, lowestId(fetched));
+      catchUps.onConnected(settings);
     } catch (error) {
       if (!isCurrent()) return;
       closeLiveStream();
@@ -277,14 +278,10 @@ export function createConnection<F>(
   const connectServer = (settings: Settings) => connect(settings);
 
   /** What came while the program was not running: between the stored and the fetched ones. */
-  function catchUpFromStore(
-    settings: Settings,
-    highestStored: number,
-    lowestFetched: number | null,
-  ) {
+  function seekStoreHole(highestStored: number, lowestFetched: number | null) {
+    work.storeHoleSought = true;
     if (highestStored > 0 && lowestFetched !== null && highestStored < lowestFetched - 1)
-      void catchUps.fromStore(settings, highestStored, lowestFetched);
-    else work.caughtUpFromStore = true;
+      catchUps.openStoreHole(highestStored, lowestFetched);
   }
 
   /** What a revive found above an open gap is still the gap's to tell of. */

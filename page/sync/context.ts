@@ -36,8 +36,8 @@ export interface WorkingValues {
   toldIds: Set<number>;
   /** The highest id the database held at the last connect. */
   storedHighWater: number;
-  /** The first connect of the run caught up from the database. */
-  caughtUpFromStore: boolean;
+  /** A connect of this run read the database and looked for what came while the program was off. */
+  storeHoleSought: boolean;
   /** The server the stored messages and markers belong to (null: none known). */
   dataServer: string | null;
   /** The server the local-state file names. */
@@ -97,7 +97,7 @@ function createWorkingValues(): WorkingValues {
     gapEpoch: 0,
     toldIds: new Set(),
     storedHighWater: 0,
-    caughtUpFromStore: false,
+    storeHoleSought: false,
     dataServer: null,
     recordedServer: null,
     rowsOfOtherServer: false,

@@ -141,6 +141,29 @@ describe('the first connect of a run', () => {
     expect(rig.server.requests).toContain('GET /message?limit=100&since=51');
   });
 
+  it('that failed is tried again on the back-off until every message is stored', async () => {
+    let failures = 2;
+    const rig = await startRig({
+      before: (r) => {
+        for (const m of r.server.postMany(100).slice(0, 10)) r.db.rows.set(m.id, m);
+        r.server.tamperPage = (page, since) => {
+          if (since === 51 && failures-- > 0) throw 'error sending request: Connection reset';
+          return page;
+        };
+      },
+    });
+    rig.stream().open();
+    await flush(2_000);
+    expect(rig.db.rows.size).toBe(60);
+    await vi.advanceTimersByTimeAsync(1_000); // the first retry fails too
+    expect(rig.db.rows.size).toBe(60);
+    await vi.advanceTimersByTimeAsync(2_000);
+    await flush(2_000);
+    expect(rig.db.ids()).toEqual(Array.from({ length: 100 }, (_, i) => 100 - i));
+    expect(rig.state().unreadCount).toBe(100);
+    expect(rig.notified).toEqual([]);
+  });
+
   it('asks nothing more when the newest messages reach the stored ones', async () => {
     const rig = await startRig({
       before: (r) => {
