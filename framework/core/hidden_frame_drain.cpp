@@ -1,7 +1,6 @@
 #include "hidden_frame_drain.h"
 
 #include <QEvent>
-#include <QPointer>
 #include <QQuickWidget>
 #include <QTimer>
 

@@ -40,7 +40,6 @@ interface ImageState {
  * once, not again when the answer comes.
  */
 export function useCachedImage(source: ImageSource, url: string | null | undefined): CachedImage {
-  const { evict } = source;
   const [round, setRound] = useState(0);
   const key = `${round}:${url ?? ''}`;
   const [state, setState] = useState<ImageState>(() => initial(key, url, source));
@@ -89,15 +88,15 @@ export function useCachedImage(source: ImageSource, url: string | null | undefin
 
   const retry = useCallback(() => {
     if (!url) return;
-    evict(url);
+    source.evict(url);
     setRound((n) => n + 1);
-  }, [evict, url]);
+  }, [source, url]);
 
   const onError = useCallback(() => {
     if (!url) return;
-    evict(url);
+    source.evict(url);
     setState((s) => (s.key === key ? { ...s, status: 'error' } : s));
-  }, [evict, url, key]);
+  }, [source, url, key]);
 
   return { src: current.src, status: current.status, retry, onError };
 }
