@@ -46,14 +46,25 @@ if [ "$OMBRIX_SESSION_DISPLAY" = 1 ]; then
     pids+=($!)
     read -r num <"$fifo"
     export DISPLAY=":$num"
-    openbox >/dev/null 2>&1 &
-    pids+=($!)
+    wmlog="$XDG_RUNTIME_DIR/openbox.log"
+    openbox >>"$wmlog" 2>&1 &
+    wm=$!
+    pids+=($wm)
     # Ready once it announces what the scenarios ask of it (activating a window), which comes a
     # moment after it claims the screen; under the load of sessions started side by side that can
-    # take seconds.
+    # take seconds. One that gave up on the way is started again.
     for try in $(seq 600); do
         xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_ACTIVE_WINDOW && break
-        [ "$try" -lt 600 ] || { echo "session: openbox did not start" >&2; exit 1; }
+        if [ "$try" = 600 ]; then
+            echo "session: openbox did not start; it said:" >&2
+            cat "$wmlog" >&2
+            exit 1
+        fi
+        if ! kill -0 "$wm" 2>/dev/null; then
+            openbox >>"$wmlog" 2>&1 &
+            wm=$!
+            pids+=($wm)
+        fi
         sleep 0.05
     done
 fi

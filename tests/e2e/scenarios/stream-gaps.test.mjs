@@ -175,7 +175,8 @@ describe('a desktop without a Secret Service', () => {
     const reason = shown.slice(problem.length).trim();
     assert.notEqual(reason, '', 'the reason is given');
     assert.equal(await main.evaluate(() => document.documentElement.dataset.theme), 'dark');
-    const url = await main.$eval('form input', (i) => i.value);
+    // The empty feed says it first; the Connection form opens a moment later.
+    const url = await (await main.waitForSelector('form input')).evaluate((i) => i.value);
     assert.equal(url, gotify.url);
     console.log(`token problem shown: ${reason.slice(0, 200)}`);
   });
