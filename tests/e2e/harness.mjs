@@ -159,17 +159,23 @@ export async function launchApp({
     stderr,
     exited,
     async page(label) {
-      const page = await waitFor(
-        () => {
-          const known = pages.get(label);
-          return known && !known.isClosed() ? known : null;
-        },
-        { what: `the ${label} page` },
-      );
-      await waitFor(() => page.evaluate(() => document.readyState === 'complete'), {
-        what: `the ${label} page to load`,
-      });
-      return page;
+      try {
+        const page = await waitFor(
+          () => {
+            const known = pages.get(label);
+            return known && !known.isClosed() ? known : null;
+          },
+          { what: `the ${label} page` },
+        );
+        await waitFor(() => page.evaluate(() => document.readyState === 'complete'), {
+          what: `the ${label} page to load`,
+        });
+        return page;
+      } catch (error) {
+        // What the program said tells a crashed or reloaded page from a slow one.
+        const said = stderr.join('').split('\n').slice(-30).join('\n');
+        throw new Error(`${error.message}; the program's last lines:\n${said}`);
+      }
     },
     /** Calls a host command from a page; resolves {ok, value} or {ok: false, error}. */
     async invoke(label, command, argsObj = {}) {
