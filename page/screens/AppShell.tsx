@@ -28,7 +28,7 @@ export function AppShell(props: AppShellProps) {
 
   return (
     <div className="flex h-full flex-col">
-      <header className="relative z-40 flex flex-col gap-3 border-b border-om-border bg-om-surface/80 px-6 py-3 backdrop-blur sm:flex-row sm:items-center sm:justify-between">
+      <header className="relative z-40 flex flex-col gap-3 border-b border-om-border bg-om-surface/80 px-6 py-3 sm:flex-row sm:items-center sm:justify-between">
         <div className="flex min-w-0 flex-wrap items-center gap-3">
           <img
             src="/ombrix_logo.png"
