@@ -1,4 +1,5 @@
-import { subscribePerFrame, type FrameClock } from './frameBatch';
+import { subscribePerFrame } from './frameBatch';
+import { manualFrames } from './frames.fixture';
 
 /** A store that only notifies, and frames that come when the test says. */
 function rig(duringInput = () => false) {
@@ -7,15 +8,7 @@ function rig(duringInput = () => false) {
     storeListeners.add(listener);
     return () => void storeListeners.delete(listener);
   };
-  let queued = new Map<number, () => void>();
-  let next = 1;
-  const frames: FrameClock = {
-    request: (run) => {
-      queued.set(next, run);
-      return next++;
-    },
-    cancel: (handle) => void queued.delete(handle),
-  };
+  const { frames, frame, queuedFrames } = manualFrames();
   const told = vi.fn();
   const unsubscribe = subscribePerFrame(subscribe, frames, duringInput)(told);
   return {
@@ -24,12 +17,8 @@ function rig(duringInput = () => false) {
     change: (times = 1) => {
       for (let i = 0; i < times; i += 1) for (const l of [...storeListeners]) l();
     },
-    frame: () => {
-      const due = queued;
-      queued = new Map();
-      for (const run of due.values()) run();
-    },
-    queuedFrames: () => queued.size,
+    frame,
+    queuedFrames,
     storeListeners,
   };
 }

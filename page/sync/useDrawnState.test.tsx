@@ -15,18 +15,21 @@ afterEach(() => {
 
 type State = MainAppState<string>;
 
-function rig() {
+function rig({ focused = true } = {}) {
   const cell = createStateCell({ unreadCount: 0 } as State, (next) => next);
   const app = { getState: cell.get, subscribe: cell.subscribe };
   let input = false;
   const duringInput = () => input;
+  const focus = { on: focused };
+  const hasFocus = () => focus.on;
   function Count() {
-    const state = useDrawnState(app, duringInput);
+    const state = useDrawnState(app, duringInput, hasFocus);
     return <p>unread {state.unreadCount}</p>;
   }
   render(<Count />);
   return {
     cell,
+    focus,
     /** Sets the count as the handler of a key the user pressed would. */
     typed(count: number) {
       input = true;
@@ -63,5 +66,34 @@ describe('the drawn state', () => {
     cell.set({ unreadCount: 6 }); // waits for the next frame, which has not come yet
     await vi.advanceTimersByTimeAsync(1);
     expect(shown()).toBe('unread 6');
+  });
+
+  describe('of a window shown without the focus', () => {
+    it('draws the first change at once and what follows a second later, together', async () => {
+      const { cell } = rig({ focused: false });
+      cell.set({ unreadCount: 1 });
+      await vi.advanceTimersByTimeAsync(50);
+      expect(shown()).toBe('unread 1');
+      cell.set({ unreadCount: 2 });
+      await vi.advanceTimersByTimeAsync(300);
+      cell.set({ unreadCount: 3 });
+      await vi.advanceTimersByTimeAsync(500);
+      expect(shown()).toBe('unread 1');
+      await vi.advanceTimersByTimeAsync(250);
+      expect(shown()).toBe('unread 3');
+    });
+
+    it('draws what waits as soon as the focus comes', async () => {
+      const { cell, focus } = rig({ focused: false });
+      cell.set({ unreadCount: 1 });
+      await vi.advanceTimersByTimeAsync(50);
+      cell.set({ unreadCount: 2 });
+      await vi.advanceTimersByTimeAsync(100);
+      expect(shown()).toBe('unread 1');
+      focus.on = true;
+      window.dispatchEvent(new FocusEvent('focus'));
+      await vi.advanceTimersByTimeAsync(50);
+      expect(shown()).toBe('unread 2');
+    });
   });
 });

@@ -2,23 +2,28 @@ import { startTransition, useEffect, useMemo, useReducer, useRef, useState } fro
 import { drawnSnapshots } from './drawnState';
 import { animationFrames, handlingUserInput, subscribePerFrame } from './frameBatch';
 import type { MainAppController } from './mainApp';
+import { pacedFrames } from './pacedFrames';
 import type { MainAppState } from './state';
 
 const pageVisible = () => document.visibilityState !== 'hidden';
+const windowHasFocus = () => document.hasFocus();
 
 /**
  * The controller state the main window draws. While the window is hidden (in the tray, where it
  * spends most of its life) the drawing waits: messages that arrive then cost no rendering on their
  * way to the notification, and the window draws the newest state the moment it shows. A burst of
- * changes draws once per frame, and a change the view on screen does not show (the store's count
- * behind closed settings) is not drawn. Changes draw in the background, in slices the page's
- * other work runs between: a frame of a burst that puts a hundred rows in the feed never holds
- * the page for the whole drawing. The user's own input draws at once, as a field drawn from the
- * state would otherwise be drawn back to an older text and keys typed meanwhile lost.
+ * changes draws once per frame, and once a second while the window is shown without the focus
+ * (the first change after a quiet spell at once; what waits, at the next frame once the focus
+ * comes). A change the view on screen does not show (the store's count behind closed settings) is
+ * not drawn. Changes draw in the background, in slices the page's other work runs between: a
+ * frame of a burst that puts a hundred rows in the feed never holds the page for the whole
+ * drawing. The user's own input draws at once, as a field drawn from the state would otherwise be
+ * drawn back to an older text and keys typed meanwhile lost.
  */
 export function useDrawnState<F>(
   app: Pick<MainAppController<F>, 'subscribe' | 'getState'>,
   duringInput: () => boolean = handlingUserInput,
+  hasFocus: () => boolean = windowHasFocus,
 ): MainAppState<F> {
   const getDrawn = useMemo(() => drawnSnapshots(app.getState), [app]);
   // Each drawing reads the state as it is then, not as it was when the drawing was asked for.
@@ -27,10 +32,15 @@ export function useDrawnState<F>(
 
   useEffect(() => {
     const changed = () => (duringInput() ? redraw() : startTransition(redraw));
-    const unsubscribe = subscribePerFrame(app.subscribe, animationFrames, duringInput)(changed);
+    const frames = pacedFrames(animationFrames, hasFocus);
+    const unsubscribe = subscribePerFrame(app.subscribe, frames, duringInput)(changed);
     changed(); // what changed before the subscription
-    return unsubscribe;
-  }, [app, duringInput]);
+    window.addEventListener('focus', frames.hurry);
+    return () => {
+      unsubscribe();
+      window.removeEventListener('focus', frames.hurry);
+    };
+  }, [app, duringInput, hasFocus]);
 
   useEffect(() => {
     const changed = () => {

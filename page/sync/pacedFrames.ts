@@ -1,0 +1,64 @@
+// How often a window the user is not working in draws. Shown without the focus (a feed watched on
+// another screen while the user types elsewhere), it draws a steady stream of messages a few at a
+// time: when the engine draws in software, a frame costs about as much as a message's whole way to
+// its notification, and the window's drawing holds up the notifications of messages meanwhile.
+import type { FrameClock } from './frameBatch';
+
+export interface PaceTimers {
+  setTimeout(run: () => void, ms: number): ReturnType<typeof setTimeout>;
+  clearTimeout(handle: ReturnType<typeof setTimeout>): void;
+}
+
+/** Time between two drawings of a window without the focus. */
+export const unfocusedDrawIntervalMs = 1000;
+
+export interface PacedFrames extends FrameClock {
+  /** The focus came: what waits for its time draws at the next frame instead. */
+  hurry(): void;
+}
+
+/** `frames` while the window has the focus; without it, the next drawing `intervalMs` later. */
+export function pacedFrames(
+  frames: FrameClock,
+  hasFocus: () => boolean,
+  timers: PaceTimers = globalThis,
+  intervalMs = unfocusedDrawIntervalMs,
+): PacedFrames {
+  const cancels = new Map<number, () => void>();
+  const waiting = new Map<number, () => void>();
+  let nextHandle = 1;
+  const onFrame = (handle: number, due: () => void) => {
+    const frame = frames.request(due);
+    cancels.set(handle, () => frames.cancel(frame));
+  };
+  return {
+    request(run) {
+      const handle = nextHandle++;
+      const due = () => {
+        cancels.delete(handle);
+        waiting.delete(handle);
+        run();
+      };
+      if (hasFocus()) {
+        onFrame(handle, due);
+      } else {
+        const timer = timers.setTimeout(due, intervalMs);
+        cancels.set(handle, () => timers.clearTimeout(timer));
+        waiting.set(handle, due);
+      }
+      return handle;
+    },
+    cancel(handle) {
+      cancels.get(handle)?.();
+      cancels.delete(handle);
+      waiting.delete(handle);
+    },
+    hurry() {
+      for (const [handle, due] of waiting) {
+        cancels.get(handle)?.();
+        onFrame(handle, due);
+      }
+      waiting.clear();
+    },
+  };
+}
