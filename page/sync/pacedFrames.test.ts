@@ -5,7 +5,7 @@ import { pacedFrames } from './pacedFrames';
 function rig(focused: boolean) {
   const { frames, frame, queuedFrames } = manualFrames();
   const focus = { on: focused };
-  const paced = pacedFrames(frames, () => focus.on, globalThis, 1000);
+  const paced = pacedFrames(frames, () => !focus.on, globalThis, 1000);
   return { paced, focus, frame, queuedFrames };
 }
 

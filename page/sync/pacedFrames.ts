@@ -17,10 +17,13 @@ export interface PacedFrames extends FrameClock {
   hurry(): void;
 }
 
-/** `frames` while the window has the focus; without it, the next drawing `intervalMs` later. */
+/**
+ * The next drawing `intervalMs` later while `shownWithoutFocus`, else at the next of `frames` (a
+ * hidden window gets none: it draws when it shows).
+ */
 export function pacedFrames(
   frames: FrameClock,
-  hasFocus: () => boolean,
+  shownWithoutFocus: () => boolean,
   timers: PaceTimers = globalThis,
   intervalMs = unfocusedDrawIntervalMs,
 ): PacedFrames {
@@ -39,12 +42,12 @@ export function pacedFrames(
         waiting.delete(handle);
         run();
       };
-      if (hasFocus()) {
-        onFrame(handle, due);
-      } else {
+      if (shownWithoutFocus()) {
         const timer = timers.setTimeout(due, intervalMs);
         cancels.set(handle, () => timers.clearTimeout(timer));
         waiting.set(handle, due);
+      } else {
+        onFrame(handle, due);
       }
       return handle;
     },

@@ -32,7 +32,7 @@ export function useDrawnState<F>(
 
   useEffect(() => {
     const changed = () => (duringInput() ? redraw() : startTransition(redraw));
-    const frames = pacedFrames(animationFrames, hasFocus);
+    const frames = pacedFrames(animationFrames, () => pageVisible() && !hasFocus());
     const unsubscribe = subscribePerFrame(app.subscribe, frames, duringInput)(changed);
     changed(); // what changed before the subscription
     window.addEventListener('focus', frames.hurry);
