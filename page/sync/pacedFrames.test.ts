@@ -52,14 +52,22 @@ describe('paced frames', () => {
     expect(run).toHaveBeenCalledTimes(1);
   });
 
-  it('hurried and then cancelled never come', () => {
+  it.each([
+    { what: 'hurried and then cancelled', before: [], after: ['cancel'], runs: 0 },
+    { what: 'cancelled and then hurried', before: ['cancel'], after: [], runs: 0 },
+    { what: 'run and then hurried', before: ['wait'], after: [], runs: 1 },
+  ])('$what come $runs times', ({ before, after, runs }) => {
     const r = rig(false);
     const run = vi.fn();
     const handle = r.paced.request(run);
+    const act = (step: string) =>
+      step === 'cancel' ? r.paced.cancel(handle) : vi.advanceTimersByTime(1000);
+    before.forEach(act);
     r.paced.hurry();
-    r.paced.cancel(handle);
+    after.forEach(act);
     r.frame();
     vi.advanceTimersByTime(1000);
-    expect(run).not.toHaveBeenCalled();
+    r.frame();
+    expect(run).toHaveBeenCalledTimes(runs);
   });
 });

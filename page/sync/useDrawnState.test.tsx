@@ -22,14 +22,17 @@ function rig({ focused = true } = {}) {
   const duringInput = () => input;
   const focus = { on: focused };
   const hasFocus = () => focus.on;
+  const drawings = { count: 0 };
   function Count() {
     const state = useDrawnState(app, duringInput, hasFocus);
+    drawings.count += 1;
     return <p>unread {state.unreadCount}</p>;
   }
   render(<Count />);
   return {
     cell,
     focus,
+    drawings,
     /** Sets the count as the handler of a key the user pressed would. */
     typed(count: number) {
       input = true;
@@ -94,6 +97,29 @@ describe('the drawn state', () => {
       window.dispatchEvent(new FocusEvent('focus'));
       await vi.advanceTimersByTimeAsync(50);
       expect(shown()).toBe('unread 2');
+    });
+  });
+
+  describe('of a hidden window', () => {
+    // The engine runs no animation frames for a hidden page.
+    beforeEach(() => {
+      vi.spyOn(window, 'requestAnimationFrame').mockImplementation(() => 1);
+      vi.spyOn(document, 'visibilityState', 'get').mockReturnValue('hidden');
+    });
+
+    it('draws nothing while messages come, and the newest state when it shows', async () => {
+      const { cell, drawings } = rig({ focused: false });
+      await vi.advanceTimersByTimeAsync(50);
+      const before = drawings.count;
+      for (let n = 1; n <= 6; n += 1) {
+        cell.set({ unreadCount: n });
+        await vi.advanceTimersByTimeAsync(500);
+      }
+      expect(drawings.count - before).toBeLessThanOrEqual(1);
+      vi.spyOn(document, 'visibilityState', 'get').mockReturnValue('visible');
+      document.dispatchEvent(new Event('visibilitychange'));
+      await vi.advanceTimersByTimeAsync(50);
+      expect(shown()).toBe('unread 6');
     });
   });
 });
