@@ -2,12 +2,8 @@
 // another screen while the user types elsewhere), it draws a steady stream of messages a few at a
 // time: when the engine draws in software, a frame costs about as much as a message's whole way to
 // its notification, and the window's drawing holds up the notifications of messages meanwhile.
+import type { Timers } from '../client';
 import type { FrameClock } from './frameBatch';
-
-export interface PaceTimers {
-  setTimeout(run: () => void, ms: number): ReturnType<typeof setTimeout>;
-  clearTimeout(handle: ReturnType<typeof setTimeout>): void;
-}
 
 /** Time between two drawings of a window without the focus. */
 export const unfocusedDrawIntervalMs = 1000;
@@ -24,7 +20,7 @@ export interface PacedFrames extends FrameClock {
 export function pacedFrames(
   frames: FrameClock,
   shownWithoutFocus: () => boolean,
-  timers: PaceTimers = globalThis,
+  timers: Timers = globalThis,
   intervalMs = unfocusedDrawIntervalMs,
 ): PacedFrames {
   const cancels = new Map<number, () => void>();
