@@ -8,6 +8,7 @@
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QMimeDatabase>
+#include <QScreen>
 #include <QTimer>
 #include <QTreeView>
 
@@ -50,15 +51,31 @@ void fitDetailColumns(QTreeView& view) {
     }
 }
 
+// Columns wider than the list would need a sideways scroll: the chooser grows instead, as far
+// as its screen allows.
+void growToShowColumns(QFileDialog& dialog, const QTreeView& view) {
+    const int hidden = view.header()->length() - view.viewport()->width();
+    if (hidden <= 0)
+        return;
+    const QScreen* screen = dialog.screen();
+    const int room = screen ? screen->availableGeometry().width() : dialog.width() + hidden;
+    dialog.resize(std::min(dialog.width() + hidden, room), dialog.height());
+}
+
+void fitChooser(QFileDialog& dialog, QTreeView& view) {
+    fitDetailColumns(view);
+    growToShowColumns(dialog, view);
+}
+
 // Qt makes the chooser's widgets when it is shown, so they are looked for once it runs.
 void fitOnceShown(QFileDialog& dialog) {
     auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
     if (view == nullptr)
         return; // the platform's own chooser
-    fitDetailColumns(*view);
+    fitChooser(dialog, *view);
     if (auto* files = qobject_cast<QFileSystemModel*>(view->model()))
         QObject::connect(files, &QFileSystemModel::directoryLoaded, view,
-                         [view] { fitDetailColumns(*view); });
+                         [&dialog, view] { fitChooser(dialog, *view); });
 }
 } // namespace
 

@@ -101,6 +101,11 @@ TEST(DressedChooser, TakesThePaletteAndShowsEachDetailWhole) {
         })) << text.toStdString()
             << " in " << view->header()->sectionSize(column) << " px";
     }
+    // Without a sideways scroll.
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return view->header()->length() <= view->viewport()->width();
+    })) << view->header()->length()
+        << " px of columns in " << view->viewport()->width();
 }
 
 } // namespace
