@@ -279,6 +279,26 @@ describe('a server started anew at the same address', () => {
     expect(early.every((m) => rig.db.rows.get(m.id)?.title === m.title)).toBe(true);
   });
 
+  it('takes two new messages that meet old rows beyond the list, back to back', async () => {
+    const rig = await connectedRig({
+      before: (r) => {
+        for (let id = 11; id <= 260; id += 1)
+          r.db.rows.set(id, r.server.post({ id, title: `Old ${id}` }));
+      },
+    });
+    await flush(2_000);
+    rig.server.messages = [];
+    vi.advanceTimersByTime(60_000);
+    const fresh = [11, 12].map((id) => rig.server.post({ id, title: `New ${id}` }));
+    fresh.forEach((m) => rig.stream().frame(m));
+    await flush(2_000);
+    rig.stream().open();
+    await flush(2_000);
+    expect(titles(rig.notified)).toEqual(['New 11', 'New 12']);
+    expect(titles(rig.state().messages)).toEqual(['New 12', 'New 11']);
+    expect(rig.db.ids()).toEqual([12, 11]);
+  });
+
   it('deletes on the server only what it lists from the new install', async () => {
     const rig = await reinstalled();
     rig.stream().frame(rig.server.post({ id: 11, title: 'New 11' }));
