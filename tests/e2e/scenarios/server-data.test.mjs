@@ -3,12 +3,20 @@ import { after, before, describe, it } from 'node:test';
 import { startFakeGotify } from '../fake-gotify.mjs';
 import { configuredDirs, launchApp, sleep, waitFor } from '../harness.mjs';
 import { click, pageText } from '../page-actions.mjs';
-import { hideMainWindow, mainText, showMainWindow, storedMessages } from '../program-data.mjs';
+import {
+  hideMainWindow,
+  listedRows,
+  mainText,
+  showMainWindow,
+  storedMessages,
+  waitForValue,
+} from '../program-data.mjs';
 
 const waitForText = (page, text, timeout) =>
   waitFor(async () => (await mainText(page)).includes(text), { timeout, what: `"${text}"` });
 
 const titles = (rows) => rows.map((row) => row.title);
+const ids = (rows) => rows.map((row) => row.id);
 
 /** Replaces the text of an input as a user does: select all, then type. */
 async function retype(page, selector, text) {
@@ -114,3 +122,57 @@ describe('a program started while a proxy answers 503', () => {
     await waitForText(main, 'Behind the proxy');
   });
 });
+
+// A real server streams a new message with its in-memory time but lists it from its database,
+// which keeps less of it: the same message comes back under another date text.
+for (const database of ['mysql', 'postgres']) {
+  describe(`a server on ${database}, whose listings keep less of a date than its stream`, () => {
+    let gotify;
+    let dirs;
+    let app;
+    before(async () => {
+      gotify = await startFakeGotify({ database });
+      dirs = await configuredDirs(gotify);
+      app = await launchApp({ dirs, keepDirs: true });
+      await waitFor(() => gotify.openStreams() === 1, { what: 'the stream' });
+    });
+    after(async () => {
+      await app?.close();
+      await gotify?.stop();
+    });
+
+    it('keeps every message stored from the stream across a restart', async () => {
+      const streamed = [];
+      for (let n = 1; n <= 60; n += 1)
+        streamed.push(gotify.pushMessage({ title: `Streamed ${n}`, message: 'live', priority: 5 }));
+      await waitForValue(async () => ids(await storedMessages(app)), ids(streamed), {
+        what: 'the streamed messages stored',
+      });
+      const [first] = streamed;
+      assert.notEqual(gotify.listed(first.id).date, first.date, 'listed under another text');
+
+      await app.close();
+      const opened = gotify.streamsOpened();
+      app = await launchApp({ dirs, keepDirs: true });
+      await waitFor(() => gotify.streamsOpened() > opened && gotify.openStreams() === 1, {
+        what: 'the stream after the restart',
+      });
+      // Stored once the connect's own writes are done: they run first in, first out.
+      const later = gotify.pushMessage({ title: 'After the restart', message: 'live' });
+      await waitFor(async () => ids(await storedMessages(app)).includes(later.id), {
+        what: 'the message streamed after the connect stored',
+      });
+      const every = [...ids(streamed), later.id];
+      const missing = (present) => every.filter((id) => !present.includes(id));
+      assert.deepEqual(
+        missing(ids(await storedMessages(app))),
+        [],
+        'ids missing from the database',
+      );
+      const main = await app.page('main');
+      await waitForValue(async () => missing(ids(await listedRows(main))), [], {
+        what: 'ids missing from the feed',
+      });
+    });
+  });
+}
