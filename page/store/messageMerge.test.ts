@@ -3,6 +3,7 @@ import {
   compareNewestFirst,
   insertLiveMessage,
   isNearDuplicate,
+  isSameMessageDate,
   mergeBackfill,
   parseMessageDate,
 } from './messageMerge';
@@ -29,6 +30,31 @@ describe('parseMessageDate', () => {
     ['', null],
   ])('reads %j as %s', (text, expected) => {
     expect(parseMessageDate(text)).toBe(expected);
+  });
+});
+
+describe('isSameMessageDate', () => {
+  it.each([
+    [
+      'the stream and MySQL, one zone',
+      '2024-05-01T12:00:00.123456789+02:00',
+      '2024-05-01T12:00:00.123+02:00',
+      true,
+    ],
+    [
+      'the stream and PostgreSQL in UTC',
+      '2024-05-01T12:00:00.123456789+02:00',
+      '2024-05-01T10:00:00.123456Z',
+      true,
+    ],
+    ['a second apart', '2024-05-01T10:00:00.000Z', '2024-05-01T10:00:01.000Z', true],
+    ['just over a second apart', '2024-05-01T10:00:00.000Z', '2024-05-01T10:00:01.001Z', false],
+    ['another day under one id', '2024-05-01T10:00:00Z', '2024-05-02T10:00:00Z', false],
+    ['unparsable, the same text', 'garbage', 'garbage', true],
+    ['unparsable beside a date', 'garbage', '2024-05-01T10:00:00Z', false],
+  ])('%s: %s and %s are one date: %s', (_, a, b, same) => {
+    expect(isSameMessageDate(a, b)).toBe(same);
+    expect(isSameMessageDate(b, a)).toBe(same);
   });
 });
 

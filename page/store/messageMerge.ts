@@ -20,6 +20,20 @@ export function parseMessageDate(text: string): number | null {
   return utc - sign * (offsetHours * 60 + offsetMinutes) * 60_000;
 }
 
+/** How far apart two texts of one message's date may lie: servers stream a date with nanoseconds
+ * and list it from a database that keeps milliseconds or microseconds, maybe in another zone. */
+export const sameMessageDateToleranceMs = 1_000;
+
+/** Whether two date texts name one message's date; unparsable texts must match exactly. */
+export function isSameMessageDate(a: string, b: string): boolean {
+  if (a === b) return true;
+  const first = parseMessageDate(a);
+  const second = parseMessageDate(b);
+  return (
+    first !== null && second !== null && Math.abs(first - second) <= sameMessageDateToleranceMs
+  );
+}
+
 /** Later date first; equal dates put the higher id first; unparsable dates count as the epoch. */
 export function compareNewestFirst(a: Message, b: Message): number {
   const byDate = (parseMessageDate(b.date) ?? 0) - (parseMessageDate(a.date) ?? 0);

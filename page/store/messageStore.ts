@@ -4,7 +4,7 @@ import { parseExtras, serializeExtras } from './extras';
 import type { Message } from '../client/types';
 import statements from './messageStatements.json';
 import { openOnce } from './openOnce';
-import { atLeastOne, type RetentionPolicy } from './retention';
+import { atLeastOne, oldestKeptDate, type RetentionPolicy } from './retention';
 
 /** What the store needs of a database; `Database` from the SQL service is one. */
 export interface SqlDatabase {
@@ -42,8 +42,6 @@ export const messageDatabase = 'sqlite:ombrix.sqlite';
 
 // The statements live in a JSON file that the host's tests and benchmarks read too.
 export const schemaStatements: readonly string[] = statements.schema;
-
-const dayMs = 86_400_000;
 
 export function rowToMessage(row: MessageRow): Message {
   const message: Message = {
@@ -127,7 +125,7 @@ export function createMessageStore(db: SqlDatabase, now: () => number = Date.now
       const pruned =
         policy.mode === 'days'
           ? await db.execute(statements.pruneDays, [
-              new Date(now() - atLeastOne(policy.days) * dayMs).toISOString(),
+              new Date(oldestKeptDate(policy.days, now())).toISOString(),
             ])
           : await db.execute(statements.pruneCount, [atLeastOne(policy.max)]);
       await db.execute(statements.pruneReadState);

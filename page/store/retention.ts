@@ -1,3 +1,6 @@
+import type { Message } from '../client/types';
+import { parseMessageDate } from './messageMerge';
+
 export type RetentionPolicy =
   { mode: 'days'; days: number } | { mode: 'count'; max: number } | { mode: 'off' };
 
@@ -24,4 +27,25 @@ export function normalizeRetention(value: unknown): RetentionPolicy {
   if (policy.mode === 'count' && positiveNumber(policy.max))
     return { mode: 'count', max: atLeastOne(policy.max) };
   return defaultRetention;
+}
+
+const dayMs = 86_400_000;
+
+/** Epoch ms of the oldest date a prune that keeps `days` days at `now` leaves. */
+export function oldestKeptDate(days: number, now: number): number {
+  return now - atLeastOne(days) * dayMs;
+}
+
+/**
+ * Of `messages`, those that a prune by `policy` at `now` keeps by their age; a count policy keeps
+ * what the caller's bound takes. A date that cannot be read is kept.
+ */
+export function keptByAge(
+  messages: readonly Message[],
+  policy: RetentionPolicy,
+  now: number,
+): Message[] {
+  if (policy.mode !== 'days') return [...messages];
+  const oldest = oldestKeptDate(policy.days, now);
+  return messages.filter((m) => (parseMessageDate(m.date) ?? oldest) >= oldest);
 }

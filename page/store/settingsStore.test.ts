@@ -363,6 +363,19 @@ describe('updates', () => {
     expect(warn).not.toHaveBeenCalled();
   });
 
+  it('that failed to save give the keyring its old token back even when the store refuses the undo', async () => {
+    const warn = vi.spyOn(console, 'warn').mockImplementation(() => undefined);
+    const p = await openPage({ files: { 'settings.json': { config: {} } }, token: 'old' });
+    await p.settings.loadSettings();
+    p.store.fail('store|set', 'store gone');
+    await expect(
+      p.settings.updateSettings({ gotifyUrl: 'https://new', clientToken: 'new' }),
+    ).rejects.toBe('store gone');
+    expect(p.keyring.secret).toBe('old');
+    expect(warn).toHaveBeenCalledTimes(1);
+    expect(JSON.stringify(warn.mock.calls)).not.toMatch(/"(old|new)"/);
+  });
+
   it('share a failed open with every later call', async () => {
     const p = await openPage();
     p.store.fail('store|load', 'the store file is not valid JSON');

@@ -120,12 +120,19 @@ export function createSettingsStore(options: {
   // The host keeps a value it was given even when the file could not be saved: it gets the old
   // one back, or the next save of another setting would write the failed change. A token that
   // went to the storage first goes back too, so the save changed nothing.
+  // Each undo on its own: a store that refuses must not leave the new token in the keyring
+  // beside the old settings.
   async function undoWrite(now: Current, previousToken: string | null): Promise<void> {
     try {
       await now.store.set(configKey, now.raw);
-      if (previousToken !== null) await writeToken(previousToken);
     } catch (error) {
       logWarn('app', 'undoing a failed settings save failed:', error);
+    }
+    if (previousToken === null) return;
+    try {
+      await writeToken(previousToken);
+    } catch (error) {
+      logWarn('app', 'giving the credential storage its old token back failed:', error);
     }
   }
 

@@ -114,6 +114,77 @@ describe('the main area', () => {
     expect(screen.getByText('feed of 0')).toBeInTheDocument();
   });
 
+  describe('while the server cannot be reached, with messages stored', () => {
+    /** A start with 250 messages stored and the server down, or refusing the token. */
+    async function offline(fail: (rig: Rig) => void) {
+      vi.spyOn(console, 'warn').mockImplementation(() => undefined);
+      const rig = await startRig({
+        before: (r) => {
+          r.server.postMany(250).forEach((m) => r.db.rows.set(m.id, m));
+          fail(r);
+        },
+      });
+      await draw(rig);
+      return rig;
+    }
+
+    it.each([
+      [
+        'Could not reach Gotify',
+        'Could not reach the Gotify server.',
+        (r: Rig) => void (r.server.down = true),
+      ],
+      [
+        'Gotify refused the client token',
+        'Invalid or unauthorized Gotify client token.',
+        (r: Rig) => void (r.server.refuseWith = 401),
+      ],
+    ])('lists the newest 200 below "%s"', async (title, detail, fail) => {
+      const rig = await offline(fail);
+      const alert = screen.getByRole('alert');
+      expect(alert).toHaveTextContent(title);
+      expect(alert).toHaveTextContent(detail);
+      const feed = screen.getByText('feed of 200');
+      expect(alert.compareDocumentPosition(feed) & Node.DOCUMENT_POSITION_FOLLOWING).toBeTruthy();
+      expect(seen.shell?.connectionState).toBe('error');
+      step(() => screen.getByRole('button', { name: 'Open settings' }).click());
+      expect(screen.getByText('settings')).toBeInTheDocument();
+      expect(rig.state().messages).toHaveLength(200);
+    });
+
+    it('keeps the local actions working and a server delete failing as usual', async () => {
+      const rig = await offline((r) => void (r.server.down = true));
+      step(() => seen.feed!.onTogglePin(250));
+      expect(rig.localState.stored.pinnedIds).toEqual(new Set([250]));
+      await act(() => seen.feed!.onLoadOlder());
+      await settle();
+      expect(screen.getByText('feed of 250')).toBeInTheDocument();
+      step(() => seen.feed!.onDelete(249));
+      await act(async () => {
+        screen.getByRole('button', { name: 'Delete now' }).click();
+        await flush();
+      });
+      expect(rig.alerts).toEqual(['Failed to delete 1 of 1 messages. See console for details.']);
+      expect(rig.state().messages.some((m) => m.id === 249)).toBe(true);
+    });
+
+    it('goes on with the live road once the server is back, the banner gone', async () => {
+      const rig = await offline((r) => void (r.server.down = true));
+      rig.server.down = false;
+      await act(async () => {
+        screen.getByRole('button', { name: 'Retry' }).click();
+        await flush(2_000);
+        nextFrame();
+      });
+      step(() => rig.stream().open());
+      step(() => rig.stream().frame(rig.server.post()));
+      await settle();
+      expect(screen.queryByRole('alert')).toBeNull();
+      expect(seen.feed?.messages[0].id).toBe(251);
+      expect(rig.notified.map((m) => m.id)).toEqual([251]);
+    });
+  });
+
   it('says the server refused the token rather than that it could not be reached', async () => {
     vi.spyOn(console, 'warn').mockImplementation(() => undefined);
     const rig = await startRig({ before: (r) => (r.server.refuseWith = 401) });

@@ -1,5 +1,6 @@
 import type { ComponentType } from 'react';
 import { AlertCircleIcon, Button, ClockIcon, EmptyState, PlugIcon } from '../ui';
+import { ConnectionErrorBanner } from './ConnectionErrorBanner';
 import { DeliveryFailureBanner } from './DeliveryFailureBanner';
 import { PendingDeleteBanner } from './PendingDeleteBanner';
 import type { MainAppActions } from './runtime';
@@ -24,19 +25,30 @@ export interface MainAreaProps<Filter> {
   screens: MainAreaScreens<Filter>;
 }
 
-function ConnectionView<F>({ state, actions }: Omit<MainAreaProps<F>, 'screens'>) {
-  const openSettings = (
-    <Button type="button" onClick={actions.openSettings}>
-      Open settings
-    </Button>
-  );
-  const withTokenProblem = (description: string) => (
+type ViewProps<F> = Omit<MainAreaProps<F>, 'screens'>;
+
+function withTokenProblem<F>(state: MainAppState<F>, description: string) {
+  return (
     <>
       {description}
       {state.tokenProblem !== null ? (
         <span className="mt-2 block text-om-danger">{tokenProblemText(state.tokenProblem)}</span>
       ) : null}
     </>
+  );
+}
+
+const errorTitle = <F,>(state: MainAppState<F>) =>
+  state.tokenRefused ? 'Gotify refused the client token' : 'Could not reach Gotify';
+
+const errorDetail = <F,>(state: MainAppState<F>) =>
+  withTokenProblem(state, state.connectionDetail ?? 'Check the URL and client token.');
+
+function ConnectionView<F>({ state, actions }: ViewProps<F>) {
+  const openSettings = (
+    <Button type="button" onClick={actions.openSettings}>
+      Open settings
+    </Button>
   );
   if (!state.settingsLoaded) return <EmptyState icon={<ClockIcon size={48} />} title="Loading…" />;
   if (state.connectionState === 'not-configured')
@@ -45,6 +57,7 @@ function ConnectionView<F>({ state, actions }: Omit<MainAreaProps<F>, 'screens'>
         icon={<PlugIcon size={48} />}
         title="Connect to your Gotify server"
         description={withTokenProblem(
+          state,
           'Add your Gotify server URL and a client token to start receiving messages.',
         )}
         action={openSettings}
@@ -54,8 +67,8 @@ function ConnectionView<F>({ state, actions }: Omit<MainAreaProps<F>, 'screens'>
     return (
       <EmptyState
         icon={<AlertCircleIcon size={48} />}
-        title={state.tokenRefused ? 'Gotify refused the client token' : 'Could not reach Gotify'}
-        description={withTokenProblem(state.connectionDetail ?? 'Check the URL and client token.')}
+        title={errorTitle(state)}
+        description={errorDetail(state)}
         action={
           <div className="flex flex-wrap justify-center gap-2">
             <Button
@@ -81,6 +94,14 @@ export function MainArea<F>({ state, actions, screens }: MainAreaProps<F>) {
   else if (showsFeed(state))
     body = (
       <>
+        {state.connectionState === 'error' ? (
+          <ConnectionErrorBanner
+            title={errorTitle(state)}
+            detail={errorDetail(state)}
+            onRetry={() => void actions.refreshConnection()}
+            onOpenSettings={actions.openSettings}
+          />
+        ) : null}
         {state.toastFailureCount > 0 ? (
           <DeliveryFailureBanner
             count={state.toastFailureCount}

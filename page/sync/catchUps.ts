@@ -1,7 +1,7 @@
 // Catching up over REST: after every stream gap (what the server received while the stream was
 // down, notified as missed), and at the first connect of a run (what it received while the
 // program was not running, listed and stored only). Each stays open until its catch-up worked.
-import { normalizeRetention } from '../store/retention';
+import { keptByAge, normalizeRetention } from '../store/retention';
 import type { Settings } from '../store/settings';
 import { logWarn } from '../shared/log';
 import { createBackoffRetry } from './backoffRetry';
@@ -112,7 +112,9 @@ export function createCatchUps<F>(
       if (!work.alive || storeHole !== hole || attempt !== work.connectAttempt) return;
       storeHole = null;
       storeHoleRetry.succeeded();
-      intake.takeFetched(intake.withoutDeleted(found), { applications: null, markRead: false });
+      // Away longer than the retention keeps: the older ones would go with the next prune.
+      const kept = keptByAge(found, normalizeRetention(settings.retention), deps.now());
+      intake.takeFetched(intake.withoutDeleted(kept), { applications: null, markRead: false });
     } catch (error) {
       logWarn('stream', 'catch-up from the stored messages failed:', error);
       if (work.alive && storeHole === hole)

@@ -3,13 +3,13 @@
 import { GotifyError, isTokenRefusal } from '../client/errors';
 import type { StreamState } from '../client/stream';
 import type { Message } from '../client/types';
-import { insertLiveMessage } from '../store/messageMerge';
+import { insertLiveMessage, isSameMessageDate } from '../store/messageMerge';
 import { isConfigured, type Settings } from '../store/settings';
 import { logWarn } from '../shared/log';
 import { createBackoffRetry } from './backoffRetry';
 import { backfillMinIntervalMs, maxLoadedMessages, restFetchSize } from './constants';
 import type { CatchUps } from './catchUps';
-import type { Context } from './context';
+import type { Context, StreamSlot } from './context';
 import type { Database } from './database';
 import type { Delivery } from './delivery';
 import { errorMessage } from './errorMessage';
@@ -28,6 +28,11 @@ export interface Connection {
   reconnectStream(): void;
   /** The network came back or the machine woke: reconnect at once and catch up. */
   reviveNow(): void;
+  /**
+   * The database is open and `storedHighAtOpen` known: when a connect listed the server's messages
+   * before, what came while the program was not running is caught up now.
+   */
+  storeOpened(): void;
 }
 
 interface ServerChange {
@@ -116,26 +121,66 @@ export function createConnection<F>(
     work.liveArrivals?.push(message);
   }
 
-  function handleLiveMessage(message: Message) {
+  /** Frames that come while the data of a server that started its ids again goes. */
+  let heldDuringReset: Array<{ message: Message; guard: StreamSlot['guard'] }> | null = null;
+
+  function handleLiveMessage(message: Message, guard: StreamSlot['guard']) {
+    if (heldDuringReset) return void heldDuringReset.push({ message, guard });
     const { id } = message;
     if (work.revivedGapIds.delete(id)) return takeLive(message, true);
+    const listed = ctx.get().messages.find((m) => m.id === id);
+    if (listed) {
+      if (!isSameMessageDate(listed.date, message.date)) void takeFromNewInstall(message);
+      return;
+    }
     // Seen over REST, by the stream, or told already: never listed or told again.
-    if (work.restSeenIds.has(id) || work.streamSeenIds.has(id) || work.toldIds.has(id)) return;
+    const seen = work.restSeenIds.has(id) || work.streamSeenIds.has(id) || work.toldIds.has(id);
     const store = work.messageStore;
     // New messages have ids above all stored ones; one below was stored unless the row went.
-    if (!store || id > work.storedHighWater) return takeLive(message, false);
-    const attempt = work.connectAttempt;
+    if (!store || (!seen && id > work.storedHighWater)) {
+      if (!seen) takeLive(message, false);
+      return;
+    }
+    const epoch = work.dataEpoch;
     store.storedDates([id]).then(
       (stored) => {
-        if (work.alive && attempt === work.connectAttempt && !stored.has(id))
-          takeLive(message, false);
+        if (!work.alive || !guard.current) return;
+        if (epoch !== work.dataEpoch) return handleLiveMessage(message, guard);
+        const date = stored.get(id);
+        if (date === undefined) {
+          if (!seen) takeLive(message, false);
+        } else if (!isSameMessageDate(date, message.date)) void takeFromNewInstall(message);
       },
       (error: unknown) => logWarn('db', 'lookup failed:', error),
     );
   }
 
+  // An id the server sent before under another date: it was installed again and counts from 1.
+  // What the old install left goes as for another server; the new install's messages are listed
+  // again by a connect, and this one is new.
+  async function takeFromNewInstall(message: Message) {
+    const { settings } = ctx.get();
+    logWarn('stream', 'a message id came again under another date: the server started anew');
+    heldDuringReset = [];
+    // A connect under way would list what the old install left.
+    work.connectAttempt += 1;
+    try {
+      await parts.ownership.restarted(serverOf(settings.gotifyUrl));
+    } finally {
+      const held = heldDuringReset;
+      heldDuringReset = null;
+      if (work.alive) {
+        takeLive(message, false);
+        for (const frame of held)
+          if (frame.guard.current) handleLiveMessage(frame.message, frame.guard);
+        void connect(ctx.get().settings, true);
+      }
+    }
+  }
+
   function handleStreamState(state: StreamState, detail?: string) {
     work.streamConnecting = state === 'connecting';
+    if (state === 'connecting') work.streamTokenRefused = false;
     if (state === 'open') {
       work.streamDownSince = null;
       work.streamOpen = true;
@@ -144,6 +189,7 @@ export function createConnection<F>(
       return;
     }
     if (state === 'auth-error') {
+      work.streamTokenRefused = true;
       work.streamOpen = false;
       work.streamDownSince = null;
       ctx.set({
@@ -155,7 +201,7 @@ export function createConnection<F>(
       return;
     }
     if (work.streamOpen && work.streamDownSince === null) {
-      work.streamDownSince = deps.now();
+      work.streamDownSince = deps.monotonicNow();
       catchUps.openGap('drop');
     }
     work.streamOpen = false;
@@ -170,7 +216,7 @@ export function createConnection<F>(
       baseUrl: settings.gotifyUrl,
       token: settings.clientToken,
       onMessage: (message) => {
-        if (guard.current && work.alive) handleLiveMessage(message);
+        if (guard.current && work.alive) handleLiveMessage(message, guard);
       },
       onState: (state, detail) => {
         if (guard.current && work.alive) handleStreamState(state, detail);
@@ -200,13 +246,14 @@ export function createConnection<F>(
   }
 
   /** The list of a connect: the stored rows with the fetched messages; the store's high-water mark. */
-  async function seedFromStore(fetched: readonly Message[]) {
+  async function seedFromStore(fetched: readonly Message[], arrivals: readonly Message[]) {
     const store = work.messageStore;
-    if (!store) return { list: fetched, highestStored: null };
+    if (!store) return fetched;
     try {
-      const highestStored = (await store.loadRecent(1))[0]?.id ?? 0;
-      work.storedHighWater = highestStored;
-      await store.insertMessages(fetched);
+      work.storedHighWater = (await store.loadRecent(1))[0]?.id ?? 0;
+      // The stream's messages of this connect too: a server found started anew dropped their
+      // waiting writes with the old install's data.
+      await store.insertMessages([...fetched, ...arrivals]);
       const rows = await store.loadRecent(maxLoadedMessages);
       const list = unionByIdNewestFirst(
         rows.filter((m) => !work.staleRowIds.has(m.id)),
@@ -214,10 +261,10 @@ export function createConnection<F>(
         maxLoadedMessages,
       );
       await database.refreshStoreStats();
-      return { list, highestStored };
+      return list;
     } catch (error) {
       logWarn('db', 'seed from store failed:', error);
-      return { list: fetched, highestStored: null };
+      return fetched;
     }
   }
 
@@ -242,7 +289,7 @@ export function createConnection<F>(
       work.revivedGapIds = new Set();
       work.highestSeenId = highestId(arrivals);
       intake.noteSeen(fetched, work.restSeenIds);
-      const { list, highestStored } = await seedFromStore(fetched);
+      const list = await seedFromStore(fetched, arrivals);
       if (!isCurrent()) return;
       // A delete that completed meanwhile stays done, in the list and in the database.
       const undone = fetched.filter((m) => work.deletedIds.has(m.id)).map((m) => m.id);
@@ -256,10 +303,9 @@ export function createConnection<F>(
       connectRetry.succeeded();
       startLiveStream(settings);
       // What reaches the server between the fetch and the stream's first open is a gap too.
-      work.streamDownSince = deps.now();
+      work.streamDownSince = deps.monotonicNow();
       catchUps.openGap('connect');
-      if (!work.storeHoleSought && highestStored !== null)
-        seekStoreHole(highestStored, lowestId(fetched));
+      if (work.storedHighAtOpen !== null) seekStoreHole(lowestId(fetched));
       catchUps.onConnected(settings);
     } catch (error) {
       if (!isCurrent()) return;
@@ -277,11 +323,16 @@ export function createConnection<F>(
 
   const connectServer = (settings: Settings) => connect(settings);
 
-  /** What came while the program was not running: between the stored and the fetched ones. */
-  function seekStoreHole(highestStored: number, lowestFetched: number | null) {
+  /**
+   * What came while the program was not running: between the highest id stored before this run
+   * pruned anything and the lowest one the first connect listed. Sought once a run.
+   */
+  function seekStoreHole(lowestListed: number | null) {
+    const highestStored = work.storedHighAtOpen ?? 0;
+    if (work.storeHoleSought) return;
     work.storeHoleSought = true;
-    if (highestStored > 0 && lowestFetched !== null && highestStored < lowestFetched - 1)
-      catchUps.openStoreHole(highestStored, lowestFetched);
+    if (highestStored > 0 && lowestListed !== null && highestStored < lowestListed - 1)
+      catchUps.openStoreHole(highestStored, lowestListed);
   }
 
   /** What a revive found above an open gap is still the gap's to tell of. */
@@ -306,17 +357,21 @@ export function createConnection<F>(
     }
   }
 
+  /** The server refused the token: only the user's own retry or a new token tries it again. */
+  const tokenRefused = () => work.streamTokenRefused || ctx.get().tokenRefused;
+
   async function requestResync(force = false) {
     const { settings, connectionState } = ctx.get();
     if (!work.startupDone || !isConfigured(settings)) return;
+    if (connectionState === 'error' && tokenRefused()) return;
     if (work.stream && !work.streamOpen && !work.streamConnecting)
       work.stream.handle.reconnectNow();
     if (work.backfillRunning) return;
-    if (!force && deps.now() - work.lastBackfillAt < backfillMinIntervalMs) return;
+    if (!force && deps.monotonicNow() - work.lastBackfillAt < backfillMinIntervalMs) return;
     // Without a stream the last connect failed: connect again (unless one is under way).
     if (!work.stream && connectionState === 'connecting') return;
     work.backfillRunning = true;
-    work.lastBackfillAt = deps.now();
+    work.lastBackfillAt = deps.monotonicNow();
     try {
       await (work.stream ? backfillFromServer(settings) : connectServer(settings));
     } finally {
@@ -333,8 +388,15 @@ export function createConnection<F>(
       else void connectServer(ctx.get().settings);
     },
     reviveNow() {
+      if (ctx.get().connectionState === 'error' && tokenRefused()) return;
       work.stream?.handle.reconnectNow();
       void requestResync(true);
+    },
+    storeOpened() {
+      // A connect on its way seeks the hole itself once it has listed.
+      if (ctx.get().connectionState !== 'connected') return;
+      seekStoreHole(lowestId(ctx.get().messages));
+      catchUps.onConnected(ctx.get().settings);
     },
   };
 }

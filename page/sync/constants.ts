@@ -23,5 +23,7 @@ export const connectWindowPageSize = 10;
 export const catchUpLimit = 10_000;
 /** The most missed messages of one catch-up that are notified: the newest ones. */
 export const maxMissedNotifications = 10;
+/** Writes of one live message that may fail before it is given up. */
+export const maxInsertTries = 3;
 /** 2^53 - 1: the bound of "Load older" over an empty list. */
 export const highestMessageId = Number.MAX_SAFE_INTEGER;

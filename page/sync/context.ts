@@ -36,6 +36,13 @@ export interface WorkingValues {
   toldIds: Set<number>;
   /** The highest id the database held at the last connect. */
   storedHighWater: number;
+  /**
+   * The highest id the database held when it opened, before any prune of the run (null: not open
+   * yet); what came while the program was not running lies above it.
+   */
+  storedHighAtOpen: number | null;
+  /** Counts the times the stored data was forgotten: work begun before one changes nothing. */
+  dataEpoch: number;
   /** A connect of this run read the database and looked for what came while the program was off. */
   storeHoleSought: boolean;
   /** The server the stored messages and markers belong to (null: none known). */
@@ -51,6 +58,8 @@ export interface WorkingValues {
   streamOpen: boolean;
   /** The stream's last report was "connecting": an attempt is under way. */
   streamConnecting: boolean;
+  /** The stream stopped because the server refused the token. */
+  streamTokenRefused: boolean;
   streamDownSince: number | null;
   messageStore: MessageStore | null;
   applicationsById: Map<number, Application>;
@@ -97,6 +106,8 @@ function createWorkingValues(): WorkingValues {
     gapEpoch: 0,
     toldIds: new Set(),
     storedHighWater: 0,
+    storedHighAtOpen: null,
+    dataEpoch: 0,
     storeHoleSought: false,
     dataServer: null,
     recordedServer: null,
@@ -106,11 +117,12 @@ function createWorkingValues(): WorkingValues {
     stream: null,
     streamOpen: false,
     streamConnecting: false,
+    streamTokenRefused: false,
     streamDownSince: null,
     messageStore: null,
     applicationsById: new Map(),
     backfillRunning: false,
-    lastBackfillAt: 0,
+    lastBackfillAt: -Infinity,
     connectAttempt: 0,
     liveArrivals: null,
     serverKey: null,

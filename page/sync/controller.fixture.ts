@@ -9,7 +9,7 @@ import type { GotifyStream, StreamOptions, StreamState } from '../client/stream'
 import type { Application, Message, MessagePage } from '../client/types';
 import { emptyLocalState, type LocalState } from '../store/localState';
 import type { MessageStore } from '../store/messageStore';
-import type { RetentionPolicy } from '../store/retention';
+import { oldestKeptDate, type RetentionPolicy } from '../store/retention';
 import { createSerialQueue } from '../store/serialQueue';
 import type { Settings } from '../store/settings';
 import { layerSettings } from '../store/settingsLayers';
@@ -376,72 +376,105 @@ export class FakeDatabase implements MessageStore {
   readonly rows = new Map<number, Message>();
   readonly failing = new Set<StoreOperation>();
   readonly prunes: RetentionPolicy[] = [];
+  /** "operation [ids]" of every insert and delete, at the moment it is asked for. */
+  readonly writes: string[] = [];
+  /** Once statements were held, they run one after another, as on the real database's thread. */
+  private queue: Promise<unknown> | null = null;
 
-  private check(operation: StoreOperation) {
-    if (this.failing.has(operation)) throw new Error(`${operation} failed`);
+  /** Statements asked for from now on wait, in order, until the returned function is called. */
+  holdStatements(): () => void {
+    const held = gate();
+    this.queue = (this.queue ?? Promise.resolve()).then(() => held.opened);
+    return held.open;
+  }
+
+  private run<T>(operation: StoreOperation, body: () => T): Promise<T> {
+    const step = () => {
+      if (this.failing.has(operation)) throw new Error(`${operation} failed`);
+      return body();
+    };
+    if (this.queue === null) return (async () => step())();
+    const next = this.queue.then(step);
+    this.queue = next.catch(() => undefined);
+    return next;
   }
 
   ids(): number[] {
     return [...this.rows.keys()].sort((a, b) => b - a);
   }
 
-  async insertMessages(messages: readonly Message[]) {
-    this.check('insertMessages');
-    for (const m of messages) if (!this.rows.has(m.id)) this.rows.set(m.id, m);
-  }
-
-  async loadRecent(limit: number) {
-    this.check('loadRecent');
-    return this.ids()
-      .slice(0, limit)
-      .map((id) => this.rows.get(id)!);
-  }
-
-  async loadOlder(beforeId: number, limit: number) {
-    this.check('loadOlder');
-    return this.ids()
-      .filter((id) => id < beforeId)
-      .slice(0, limit)
-      .map((id) => this.rows.get(id)!);
-  }
-
-  async deleteMessages(ids: readonly number[]) {
-    this.check('deleteMessages');
-    for (const id of ids) this.rows.delete(id);
-  }
-
-  async clearMessages() {
-    this.check('clearMessages');
-    this.rows.clear();
-  }
-
-  async storedDates(ids: readonly number[]) {
-    this.check('storedDates');
-    const found = ids.flatMap((id): Array<[number, string]> => {
-      const row = this.rows.get(id);
-      return row ? [[id, row.date]] : [];
+  insertMessages(messages: readonly Message[]) {
+    this.writes.push(`insert ${JSON.stringify(ids(messages))}`);
+    return this.run('insertMessages', () => {
+      for (const m of messages) if (!this.rows.has(m.id)) this.rows.set(m.id, m);
     });
-    return new Map(found);
   }
 
-  async pruneByPolicy(policy: RetentionPolicy) {
-    this.check('pruneByPolicy');
-    this.prunes.push(policy);
-    if (policy.mode !== 'count') return { deleted: 0 };
-    const dropped = this.ids().slice(policy.max);
-    dropped.forEach((id) => this.rows.delete(id));
-    return { deleted: dropped.length };
+  loadRecent(limit: number) {
+    return this.run('loadRecent', () =>
+      this.ids()
+        .slice(0, limit)
+        .map((id) => this.rows.get(id)!),
+    );
   }
 
-  async countMessages() {
-    this.check('countMessages');
-    return this.rows.size;
+  loadOlder(beforeId: number, limit: number) {
+    return this.run('loadOlder', () =>
+      this.ids()
+        .filter((id) => id < beforeId)
+        .slice(0, limit)
+        .map((id) => this.rows.get(id)!),
+    );
   }
 
-  async oldestMessageDate() {
-    this.check('oldestMessageDate');
-    const ids = this.ids();
-    return ids.length ? this.rows.get(ids[ids.length - 1])!.date : null;
+  deleteMessages(deleted: readonly number[]) {
+    this.writes.push(`delete ${JSON.stringify(deleted)}`);
+    return this.run('deleteMessages', () => {
+      for (const id of deleted) this.rows.delete(id);
+    });
+  }
+
+  clearMessages() {
+    this.writes.push('clear');
+    return this.run('clearMessages', () => this.rows.clear());
+  }
+
+  storedDates(asked: readonly number[]) {
+    return this.run('storedDates', () => {
+      const found = asked.flatMap((id): Array<[number, string]> => {
+        const row = this.rows.get(id);
+        return row ? [[id, row.date]] : [];
+      });
+      return new Map(found);
+    });
+  }
+
+  pruneByPolicy(policy: RetentionPolicy) {
+    return this.run('pruneByPolicy', () => {
+      this.prunes.push(policy);
+      const dropped =
+        policy.mode === 'count'
+          ? this.ids().slice(policy.max)
+          : policy.mode === 'days'
+            ? this.ids().filter(
+                (id) =>
+                  Date.parse(this.rows.get(id)!.date) < oldestKeptDate(policy.days, Date.now()),
+              )
+            : [];
+      dropped.forEach((id) => this.rows.delete(id));
+      return { deleted: dropped.length };
+    });
+  }
+
+  countMessages() {
+    return this.run('countMessages', () => this.rows.size);
+  }
+
+  oldestMessageDate() {
+    return this.run('oldestMessageDate', () => {
+      const all = this.ids();
+      return all.length ? this.rows.get(all[all.length - 1])!.date : null;
+    });
   }
 }
 
@@ -485,6 +518,7 @@ export interface Rig {
   setFocus(focused: boolean): void;
   becomeVisible(): void;
   comeOnline(): void;
+  leavePage(): void;
   tray: TrayEventHandlers;
   trustedHosts: Array<string | null>;
   warmed: string[];
@@ -503,6 +537,7 @@ export async function startRig(options: RigOptions = {}): Promise<Rig> {
   const focusHandlers = new Set<(focused: boolean) => void>();
   const visible = new Set<() => void>();
   const online = new Set<() => void>();
+  const leave = new Set<() => void>();
   const servers = new Map<string, FakeServer>();
   const serverFor = (url: string) => servers.get(new URL(url).host) ?? server;
 
@@ -532,6 +567,7 @@ export async function startRig(options: RigOptions = {}): Promise<Rig> {
     },
     becomeVisible: () => visible.forEach((run) => run()),
     comeOnline: () => online.forEach((run) => run()),
+    leavePage: () => leave.forEach((run) => run()),
     tray: undefined as unknown as TrayEventHandlers,
     trustedHosts: [],
     warmed: [],
@@ -540,6 +576,7 @@ export async function startRig(options: RigOptions = {}): Promise<Rig> {
 
   const deps: MainAppDeps = {
     now: () => Date.now(),
+    monotonicNow: () => performance.now(),
     timers: {
       setTimeout: (run, ms) => setTimeout(run, ms),
       clearTimeout: (handle) => clearTimeout(handle as ReturnType<typeof setTimeout>),
@@ -572,6 +609,7 @@ export async function startRig(options: RigOptions = {}): Promise<Rig> {
     page: {
       onVisible: (run) => (visible.add(run), () => visible.delete(run)),
       onOnline: (run) => (online.add(run), () => online.delete(run)),
+      onLeave: (run) => (leave.add(run), () => leave.delete(run)),
     },
     confirm: (text) => {
       rig.confirms.push(text);

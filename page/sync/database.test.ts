@@ -98,12 +98,11 @@ describe('the message database', () => {
     expect(rig.state().storedMessageCount).toBe(0);
   });
 
-  it('logs a failed insert and a failed count', async () => {
+  it('logs a failed count', async () => {
     const rig = await connectedRig();
-    rig.db.failing.add('insertMessages').add('countMessages');
+    rig.db.failing.add('countMessages');
     rig.stream().frame(rig.server.post());
     await flush();
-    expect(console.warn).toHaveBeenCalledWith('[db]', 'insert failed:', expect.anything());
     expect(console.warn).toHaveBeenCalledWith('[db]', 'stats refresh failed:', expect.anything());
   });
 });
@@ -150,5 +149,69 @@ describe('"Load older"', () => {
     await rig.app.actions.loadOlderMessages();
     expect(console.warn).toHaveBeenCalledWith('[db]', 'loadOlder failed:', expect.anything());
     expect(rig.state().loadingOlder).toBe(false);
+  });
+});
+
+describe('live messages waiting for their write', () => {
+  /** Message 1 is being written and 2 waits behind it. */
+  async function waiting() {
+    const rig = await connectedRig();
+    const release = rig.db.holdStatements();
+    const sent = [rig.server.post(), rig.server.post()];
+    sent.forEach((m) => rig.stream().frame(m));
+    await flush();
+    return { rig, release };
+  }
+
+  it('are written before the host is asked to quit', async () => {
+    const { rig, release } = await waiting();
+    rig.host.fire('main:quit', null);
+    await flush();
+    expect(rig.host.entries('quit_app')).toEqual([]);
+    release();
+    await flush();
+    expect(rig.db.ids()).toEqual([2, 1]);
+    expect(rig.host.entries('quit_app')).toHaveLength(1);
+  });
+
+  it('are sent at once when the page goes', async () => {
+    const { rig } = await waiting();
+    expect(rig.db.writes.slice(-1)).toEqual(['insert [1]']);
+    rig.leavePage();
+    expect(rig.db.writes.slice(-1)).toEqual(['insert [2]']);
+  });
+
+  it('that failed are written with the next one', async () => {
+    const rig = await connectedRig();
+    rig.db.writes.length = 0;
+    rig.db.failing.add('insertMessages');
+    rig.stream().frame(rig.server.post());
+    await flush();
+    rig.db.failing.delete('insertMessages');
+    rig.stream().frame(rig.server.post());
+    await flush();
+    expect(rig.db.writes).toEqual(['insert [1]', 'insert [1,2]']);
+    expect(rig.db.ids()).toEqual([2, 1]);
+    expect(console.warn).not.toHaveBeenCalled();
+  });
+
+  it('that failed three times are given up with one warning', async () => {
+    const rig = await connectedRig();
+    rig.db.writes.length = 0;
+    rig.db.failing.add('insertMessages');
+    for (let i = 0; i < 4; i += 1) {
+      if (i === 3) rig.db.failing.delete('insertMessages');
+      rig.stream().frame(rig.server.post());
+      await flush();
+    }
+    expect(rig.db.ids()).toEqual([4, 3, 2]);
+    expect(rig.db.writes).toEqual([
+      'insert [1]',
+      'insert [1,2]',
+      'insert [1,2,3]',
+      'insert [2,3,4]',
+    ]);
+    const warnings = vi.mocked(console.warn).mock.calls.filter((c) => c[0] === '[db]');
+    expect(warnings).toEqual([['[db]', 'insert failed 3 times; 1 not stored:', expect.any(Error)]]);
   });
 });

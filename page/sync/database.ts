@@ -2,18 +2,34 @@
 import type { Message } from '../client/types';
 import { normalizeRetention } from '../store/retention';
 import { logWarn } from '../shared/log';
-import { highestMessageId, maxLoadedMessages, olderPageSize, pruneIntervalMs } from './constants';
+import {
+  highestMessageId,
+  maxLoadedMessages,
+  maxInsertTries,
+  olderPageSize,
+  pruneIntervalMs,
+} from './constants';
 import type { Context } from './context';
 import { withoutAnyMarks } from './markerSets';
 import type { Markers } from './markers';
 import { lowestId, unionByIdNewestFirst } from './messageLists';
 
 export interface Database {
-  /** Opens the database at start: stale rows go, the list is seeded, then the first prune. */
-  open(): Promise<void>;
+  /**
+   * Opens the database at start: stale rows go, the list is seeded, `afterRead` learns the highest
+   * stored id, then the first prune.
+   */
+  open(afterRead: () => void): Promise<void>;
   storeMessages(list: readonly Message[]): Promise<void>;
-  /** A live message is stored with the others that arrive while a write runs, in one batch. */
+  /**
+   * A live message is stored with the others that arrive while a write runs, in one batch; a
+   * batch that failed is tried again with the next write.
+   */
   storeSoon(message: Message): void;
+  /** Resolves once every live message that waits has been written (or given up). */
+  writeWaiting(): Promise<void>;
+  /** The page is going: what waits is sent at once, beside a write under way. */
+  sendWaitingNow(): void;
   refreshStoreStats(): Promise<void>;
   /** Prunes by the current policy; a failure is logged with `failureLabel`. */
   prune(failureLabel: string): Promise<void>;
@@ -30,8 +46,9 @@ export interface Database {
 
 export function createDatabase<F>(ctx: Context<F>, markers: Markers): Database {
   const { work, deps } = ctx;
-  const waiting: Message[] = [];
-  let writing = false;
+  /** Live messages still to be written, with the writes each has failed. */
+  let waiting: Array<{ message: Message; failures: number }> = [];
+  let writing: Promise<void> | null = null;
   const withoutStale = (rows: Message[]) =>
     work.staleRowIds.size === 0 ? rows : rows.filter((m) => !work.staleRowIds.has(m.id));
 
@@ -56,11 +73,42 @@ export function createDatabase<F>(ctx: Context<F>, markers: Markers): Database {
     }
   }
 
+  // A failed batch is tried again with the next write rather than at once: the database that
+  // refused it is unlikely to take it a moment later.
   async function storeWaiting() {
-    writing = true;
-    while (waiting.length > 0) await storeMessages(waiting.splice(0));
-    writing = false;
+    let failed: typeof waiting = [];
+    while (waiting.length > 0 && work.messageStore) {
+      const store = work.messageStore;
+      const epoch = work.dataEpoch;
+      const batch = failed.concat(waiting);
+      waiting = [];
+      failed = [];
+      try {
+        await store.insertMessages(batch.map((entry) => entry.message));
+      } catch (error) {
+        // What the data of a server that went held is not tried again among the next one's.
+        if (epoch === work.dataEpoch) failed = keepForRetry(batch, error);
+      }
+    }
+    waiting = failed.concat(waiting);
+    // Before the counts are read again, so that a message that comes meanwhile starts a write.
+    writing = null;
     await refreshStoreStats();
+  }
+
+  function keepForRetry(batch: typeof waiting, error: unknown): typeof waiting {
+    const kept = batch.map(({ message, failures }) => ({ message, failures: failures + 1 }));
+    const given = kept.filter((entry) => entry.failures >= maxInsertTries);
+    if (given.length > 0)
+      logWarn('db', `insert failed ${maxInsertTries} times; ${given.length} not stored:`, error);
+    return kept.filter((entry) => entry.failures < maxInsertTries);
+  }
+
+  function writeWaiting(): Promise<void> {
+    if (writing) return writing.then(() => (waiting.length > 0 ? writeWaiting() : undefined));
+    if (waiting.length === 0 || !work.messageStore) return Promise.resolve();
+    writing = storeWaiting();
+    return writing;
   }
 
   /**
@@ -140,14 +188,15 @@ export function createDatabase<F>(ctx: Context<F>, markers: Markers): Database {
   }
 
   return {
-    async open() {
+    async open(afterRead) {
       try {
         const store = await deps.openMessageStore();
         if (!work.alive) return;
         work.messageStore = store;
         await removeStaleRows();
         await settleOwnRows();
-        const rows = withoutStale(await store.loadRecent(maxLoadedMessages));
+        const found = await store.loadRecent(maxLoadedMessages);
+        const rows = withoutStale(found);
         const listed = ctx.get().messages;
         if (listed.length === 0) {
           if (rows.length > 0) ctx.set({ messages: rows });
@@ -155,6 +204,9 @@ export function createDatabase<F>(ctx: Context<F>, markers: Markers): Database {
           // A connect or the stream filled the list before the database was open.
           await storeMessages(listed);
         }
+        work.storedHighAtOpen = found[0]?.id ?? 0;
+        afterRead();
+        void writeWaiting();
         await ctx.settingsReady;
         await pruneOnce();
       } catch (error) {
@@ -164,8 +216,16 @@ export function createDatabase<F>(ctx: Context<F>, markers: Markers): Database {
 
     storeMessages,
     storeSoon(message) {
-      waiting.push(message);
-      if (!writing) void storeWaiting();
+      waiting.push({ message, failures: 0 });
+      if (!writing) void writeWaiting();
+    },
+    writeWaiting,
+    sendWaitingNow() {
+      const store = work.messageStore;
+      if (!store || waiting.length === 0) return;
+      const batch = waiting.map((entry) => entry.message);
+      waiting = [];
+      store.insertMessages(batch).catch((error: unknown) => logWarn('db', 'insert failed:', error));
     },
     refreshStoreStats,
     prune,
@@ -207,6 +267,8 @@ export function createDatabase<F>(ctx: Context<F>, markers: Markers): Database {
     async belongTo(server, forget) {
       work.dataServer = server;
       if (forget) {
+        // Live messages of the server before that wait for a write belong to it too.
+        waiting = [];
         work.rowsOfOtherServer = true;
         work.staleRowIds.clear();
         await saveStaleRows();

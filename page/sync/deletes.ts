@@ -41,6 +41,8 @@ interface Confirmed {
   /** Made at confirm time, so the delete goes to the server it was confirmed for. */
   client: GotifyClient;
   serverKey: string | null;
+  /** The stored data it was confirmed among: a server found started anew has other data. */
+  dataEpoch: number;
 }
 
 // A message the server no longer has is as deleted as it gets.
@@ -72,7 +74,7 @@ export function createDeletes<F>(
     return sent;
   }
 
-  async function performDelete({ ids, client, serverKey }: Confirmed) {
+  async function performDelete({ ids, client, serverKey, dataEpoch }: Confirmed) {
     const failed: number[] = [];
     for (const id of ids) {
       try {
@@ -84,9 +86,11 @@ export function createDeletes<F>(
       }
     }
     const deleted = ids.filter((id) => !failed.includes(id));
-    if (deleted.length > 0) {
+    // Ids name other messages once the list, the rows and the markers are another server's.
+    const stillCurrent = work.serverKey === serverKey && work.dataEpoch === dataEpoch;
+    if (deleted.length > 0 && stillCurrent) {
       const gone = new Set(deleted);
-      if (work.serverKey === serverKey) deleted.forEach((id) => work.deletedIds.add(id));
+      deleted.forEach((id) => work.deletedIds.add(id));
       ctx.set((s) => ({ messages: s.messages.filter((m) => !gone.has(m.id)) }));
       deleted.forEach((id) => work.restSeenIds.delete(id));
       await parts.database.forgetRows(deleted);
@@ -107,7 +111,7 @@ export function createDeletes<F>(
       return deps.alert(deleteImpossibleText(errorMessage(error)));
     }
     if (!deps.confirm(deleteConfirmText(ids, messages))) return;
-    pending = { ids, client, serverKey: work.serverKey };
+    pending = { ids, client, serverKey: work.serverKey, dataEpoch: work.dataEpoch };
     ctx.set({ pendingDelete: { ids, label: pendingDeleteLabel(ids.length) } });
     undoTimer = deps.timers.setTimeout(() => {
       undoTimer = null;

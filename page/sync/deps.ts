@@ -43,10 +43,11 @@ export interface WindowFocusPort {
   onFocusChanged(handler: (focused: boolean) => void): Promise<Unsubscribe>;
 }
 
-/** The page's own notifications: it became visible, the network came back. */
+/** The page's own notifications: it became visible, the network came back, it is unloading. */
 export interface PageSignalsPort {
   onVisible(handler: () => void): Unsubscribe;
   onOnline(handler: () => void): Unsubscribe;
+  onLeave(handler: () => void): Unsubscribe;
 }
 
 /** The actions the tray menu's events start. */
@@ -69,7 +70,10 @@ export interface SettingsBackupPort {
 }
 
 export interface MainAppDeps {
+  /** Epoch ms: for what is shown, stored or compared with a date. */
   now(): number;
+  /** Ms on a clock that the user cannot set back: for spacings, back-offs and elapsed times. */
+  monotonicNow(): number;
   timers: ControllerTimers;
   createClient(options: ClientOptions): GotifyClient;
   openStream(options: StreamOptions): GotifyStream;

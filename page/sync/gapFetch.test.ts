@@ -44,3 +44,42 @@ describe('a catch-up', () => {
     expect(asked).toEqual([300, 200]);
   });
 });
+
+describe('a catch-up from a server whose pages do not follow its paging', () => {
+  /** Every page holds `messages(since)` and points one id further down. */
+  function brokenServer(messages: (since: number | undefined) => Message[]) {
+    const asked: Array<number | undefined> = [];
+    const client = {
+      async listMessagesPage({ limit, since }: { limit: number; since?: number }) {
+        asked.push(since);
+        const page: MessagePage = {
+          messages: messages(since),
+          paging: { since: (since ?? 1_000) - 1, limit, size: 100, next: 'more' },
+        };
+        return page;
+      },
+    };
+    return { client, asked };
+  }
+  const ids = (from: number, to: number) =>
+    Array.from({ length: to - from + 1 }, (_, i) => ({ id: to - i }) as Message);
+
+  beforeEach(() => void vi.spyOn(console, 'warn').mockImplementation(() => undefined));
+  afterEach(() => vi.restoreAllMocks());
+
+  it.each([
+    ['repeats the same messages', () => ids(500, 599), [undefined, 999], [599, 500]],
+    [
+      'holds ids at or above the one it was asked below',
+      (since: number | undefined) => (since === undefined ? ids(500, 599) : ids(900, 999)),
+      [undefined, 999],
+      [599, 500],
+    ],
+  ])('that %s ends with one warning', async (_, messages, askedFor, range) => {
+    const { client, asked } = brokenServer(messages);
+    const found = await fetchMessagesAfter(client, 10, { bound: 10_000 });
+    expect(asked).toEqual(askedFor);
+    expect(found.map((m) => m.id)).toEqual(ids(range[1], range[0]).map((m) => m.id));
+    expect(vi.mocked(console.warn).mock.calls.filter((c) => c[0] === '[gotify]')).toHaveLength(1);
+  });
+});

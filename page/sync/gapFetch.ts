@@ -38,11 +38,16 @@ export async function fetchMessagesAfter(
       logWarn('gotify', 'a page held ids at or above the one it was asked below:', since);
       return [...found.values()];
     }
+    const before = found.size;
     for (const m of messages) if (m.id > afterId && !found.has(m.id)) found.set(m.id, m);
-    if (found.size >= bound) return [...found.values()].slice(0, bound);
     const lowest = lowestId(messages);
     if (lowest === null || lowest <= afterId + 1 || paging.next === undefined)
+      return [...found.values()].slice(0, bound);
+    if (found.size === before) {
+      logWarn('gotify', 'a page brought no message not seen before; the catch-up ends at', since);
       return [...found.values()];
+    }
+    if (found.size >= bound) return [...found.values()].slice(0, bound);
     // A server that does not move on would be asked for ever.
     if (paging.since <= 0 || (since !== undefined && paging.since >= since))
       return [...found.values()];

@@ -250,7 +250,7 @@ describe('the stream', () => {
     expect(rig.notified.map((m) => m.id)).toEqual(ids(late));
   });
 
-  it('shows the error view when it rejects the token, until a backfill succeeds', async () => {
+  it('shows the error view when it rejects the token, tried again only by the user', async () => {
     const rig = await connectedRig();
     rig.stream().rejectToken();
     expect(rig.state()).toMatchObject({
@@ -259,9 +259,16 @@ describe('the stream', () => {
       tokenRefused: true,
       streamLive: false,
     });
-    rig.setFocus(true);
+    rig.server.requests.length = 0;
+    for (const nudge of [() => rig.setFocus(true), rig.becomeVisible, rig.comeOnline]) {
+      nudge();
+      await vi.advanceTimersByTimeAsync(60_000);
+    }
+    expect(rig.stream().reconnects).toBe(0);
+    expect(rig.server.requests).toEqual([]);
+    await rig.app.actions.refreshConnection();
+    rig.stream().open();
     await flush();
-    expect(rig.stream().reconnects).toBe(1);
     expect(rig.state()).toMatchObject({ connectionState: 'connected', connectionDetail: null });
   });
 

@@ -41,12 +41,17 @@ const pageSignals: PageSignalsPort = {
     window.addEventListener('online', handler);
     return () => window.removeEventListener('online', handler);
   },
+  onLeave(handler) {
+    window.addEventListener('pagehide', handler);
+    return () => window.removeEventListener('pagehide', handler);
+  },
 };
 
 export function hostMainAppDeps(seams: MainAppSeams): MainAppDeps {
   const mainWindow = currentWindow();
   return {
     now: () => Date.now(),
+    monotonicNow: () => performance.now(),
     timers: {
       setTimeout: (run, ms) => window.setTimeout(run, ms),
       clearTimeout: (handle) => window.clearTimeout(handle as number),

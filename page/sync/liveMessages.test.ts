@@ -72,6 +72,16 @@ describe('a live message', () => {
     expect(rig.notified.map((m) => m.id)).toEqual(kept ? [first.id, second.id] : [first.id]);
   });
 
+  it('moves the tray badge on after the system clock was set back', async () => {
+    const rig = await connectedRig();
+    await frame(rig);
+    vi.advanceTimersByTime(trayBadgeSpacingMs);
+    vi.setSystemTime(Date.now() - 3 * 3_600_000);
+    await frame(rig);
+    vi.advanceTimersByTime(trayBadgeSpacingMs);
+    expect(rig.host.entries('update_tray_badge').at(-1)).toBe('update_tray_badge {"count":2}');
+  });
+
   it('that is already listed is not handled twice', async () => {
     const rig = await connectedRig();
     const message = await frame(rig);
@@ -92,6 +102,11 @@ describe('a live message', () => {
         const told = await frame(rig);
         for (let i = 0; i < 200; i += 1) rig.stream().frame(rig.server.post());
         await flush();
+        // A reconnect forgets what the stream brought; a row that went tells nothing either.
+        await rig.app.actions.refreshConnection();
+        rig.stream().open();
+        await flush(2_000);
+        rig.db.rows.delete(told.id);
         rig.notified.length = 0;
         return told;
       },

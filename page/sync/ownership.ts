@@ -4,6 +4,7 @@
 // everything of the one before goes.
 import type { Message } from '../client/types';
 import { emptyLocalState } from '../store/localState';
+import { isSameMessageDate } from '../store/messageMerge';
 import { logWarn } from '../shared/log';
 import type { CatchUps } from './catchUps';
 import type { Context } from './context';
@@ -14,6 +15,8 @@ import type { Markers } from './markers';
 export interface Ownership {
   /** A connect to `server` fetched `fetched`: the data of another server goes first. */
   adopt(server: string, fetched: readonly Message[]): Promise<void>;
+  /** The stream sent an id stored under another date: `server` started its ids again. */
+  restarted(server: string): Promise<void>;
 }
 
 export function createOwnership<F>(
@@ -34,7 +37,10 @@ export function createOwnership<F>(
     if (!store || fetched.length === 0) return false;
     try {
       const dates = await store.storedDates(fetched.map((m) => m.id));
-      return fetched.some((m) => dates.has(m.id) && dates.get(m.id) !== m.date);
+      return fetched.some((m) => {
+        const stored = dates.get(m.id);
+        return stored !== undefined && !isSameMessageDate(stored, m.date);
+      });
     } catch (error) {
       logWarn('db', 'lookup failed:', error);
       return false;
@@ -45,9 +51,15 @@ export function createOwnership<F>(
     parts.deletes.cancelForServerChange();
     parts.delivery.cancelQueued();
     parts.catchUps.reset();
+    work.dataEpoch += 1;
     work.deletedIds = new Set();
     work.toldIds = new Set();
+    work.restSeenIds = new Set();
+    work.streamSeenIds = new Set();
+    work.revivedGapIds = new Set();
+    work.highestSeenId = 0;
     work.storedHighWater = 0;
+    if (work.storedHighAtOpen !== null) work.storedHighAtOpen = 0;
     ctx.set({ messages: [] });
     parts.markers.updateLocalState(() => emptyLocalState);
   }
@@ -58,6 +70,10 @@ export function createOwnership<F>(
       const forget = other || (await idsReused(fetched));
       if (forget) forgetInMemory();
       await parts.database.belongTo(server, forget);
+    },
+    async restarted(server) {
+      forgetInMemory();
+      await parts.database.belongTo(server, true);
     },
   };
 }

@@ -117,7 +117,7 @@ export function createRuntime<F>(deps: MainAppDeps, cell: StateCell<MainAppState
   function watchState() {
     const badge = createTrayBadge(
       (count) => void deps.invoke('update_tray_badge', { count }).catch(() => undefined),
-      deps,
+      { now: deps.monotonicNow, timers: deps.timers },
     );
     ctx.onStop(badge.stop);
     let theme: string | undefined | null = null;
@@ -136,7 +136,7 @@ export function createRuntime<F>(deps: MainAppDeps, cell: StateCell<MainAppState
   function start() {
     watchState();
     void startup.load();
-    void database.open();
+    void database.open(connection.storeOpened);
     keep(
       deps.subscribeTrayEvents({
         onOpen: () => ctx.set({ settingsOpen: false }),
@@ -164,6 +164,8 @@ export function createRuntime<F>(deps: MainAppDeps, cell: StateCell<MainAppState
     followFocus();
     ctx.onStop(deps.page.onVisible(() => void connection.requestResync()));
     ctx.onStop(deps.page.onOnline(connection.reviveNow));
+    // A reload or a close: the live messages that wait for a write were listed and told already.
+    ctx.onStop(deps.page.onLeave(database.sendWaitingNow));
     watchWake();
     database.startPeriodicPrune();
     every(pauseClockTickMs, tickPauseClock);
@@ -179,7 +181,7 @@ export function createRuntime<F>(deps: MainAppDeps, cell: StateCell<MainAppState
   }
 
   async function quit() {
-    await deletes.flush();
+    await Promise.all([deletes.flush(), database.writeWaiting()]);
     deps.invoke('quit_app').catch((error: unknown) => logWarn('app', 'quit failed:', error));
   }
 
@@ -187,6 +189,7 @@ export function createRuntime<F>(deps: MainAppDeps, cell: StateCell<MainAppState
     start,
     stop() {
       connection.closeLiveStream();
+      database.sendWaitingNow();
       stop();
     },
     actions: {

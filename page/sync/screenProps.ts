@@ -163,7 +163,8 @@ export function shellProps<F>(
 export function showsFeed<F>(state: MainAppState<F>): boolean {
   if (!state.settingsLoaded) return false;
   if (state.connectionState === 'connected') return true;
-  return state.connectionState === 'connecting' && state.messages.length > 0;
+  // What is stored stays readable while the server cannot be reached.
+  return state.connectionState !== 'not-configured' && state.messages.length > 0;
 }
 
 export function feedProps<F>(state: MainAppState<F>, actions: MainAppActions<F>): FeedProps<F> {

@@ -428,15 +428,13 @@ describe('the markers at start and at each prune', () => {
           new Promise((resolve) => (load = () => void stored().then(resolve)));
       },
     });
+    rig.app.actions.onTogglePin(2);
     rig.setFocus(true); // reads the list the database gave
-    expect(rig.state().localState.readIds).toEqual(new Set([2, 1]));
+    rig.setFocus(false); // so the connect reads nothing again
     load();
     await flush();
-    expect(rig.state().localState).toMatchObject({
-      pinnedIds: new Set([1]),
-      readIds: new Set([2, 1]),
-    });
-    expect(rig.localState.stored.readIds).toEqual(new Set([2, 1]));
+    for (const local of [rig.state().localState, rig.localState.stored])
+      expect(local).toMatchObject({ pinnedIds: new Set([1, 2]), readIds: new Set([2, 1]) });
   });
 
   it('of messages neither listed nor stored go', async () => {

@@ -12,7 +12,8 @@ import { createToastHost } from './toastHost';
 function pageToastController(): ToastController {
   return createToastController({
     host: createToastHost(),
-    clock: Date,
+    // The countdowns measure elapsed time: a clock set back must not hold a card for hours.
+    clock: performance,
     timers: {
       setTimeout: (run, ms) => window.setTimeout(run, ms),
       clearTimeout: (handle) => window.clearTimeout(handle as number),
