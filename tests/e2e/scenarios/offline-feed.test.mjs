@@ -1,10 +1,32 @@
 import assert from 'node:assert/strict';
+import { mkdirSync } from 'node:fs';
+import { dirname, join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
+import { fileURLToPath } from 'node:url';
 import { startFakeGotify } from '../fake-gotify.mjs';
 import { configuredDirs, launchApp, waitFor } from '../harness.mjs';
 import { headerBadges, listedRows, mainText, waitForValue } from '../program-data.mjs';
+import { colorScheme, startSettingsPortal } from '../settings-portal.mjs';
+
+const out = join(dirname(fileURLToPath(import.meta.url)), '../out/offline-feed');
 
 const lowestFirst = (rows) => rows.map((row) => row.id).sort((a, b) => a - b);
+
+/** How far the main area scrolls as a whole, under the header: only the panes inside should. */
+const mainOverflow = (page) => page.$eval('main', (main) => main.scrollHeight - main.clientHeight);
+
+/** A screenshot of the main window in the desktop's `scheme`, once the page has drawn it. */
+async function screenshotIn(page, portal, scheme, name) {
+  await portal.setColorScheme(colorScheme[scheme]);
+  await waitFor(
+    async () => (await page.evaluate(() => document.documentElement.dataset.theme)) === scheme,
+    { what: `the main window ${scheme}` },
+  );
+  await page.evaluate(
+    () => new Promise((drawn) => requestAnimationFrame(() => requestAnimationFrame(drawn))),
+  );
+  await page.screenshot({ path: join(out, `${name}-${scheme}.png`) });
+}
 
 /** Where the error's title lies against the list, and the buttons of the main area. */
 const errorLayout = (page) =>
@@ -25,11 +47,14 @@ const errorLayout = (page) =>
   });
 
 describe('a program started with messages stored while its server is stopped', () => {
+  let portal;
   let gotify;
   let app;
   let main;
   let stored;
   before(async () => {
+    mkdirSync(out, { recursive: true });
+    portal = await startSettingsPortal(colorScheme.light);
     gotify = await startFakeGotify();
     for (let n = 1; n <= 5; n += 1)
       gotify.pushMessage({ title: `Stored ${n}`, message: 'kept locally', priority: 5 });
@@ -42,6 +67,7 @@ describe('a program started with messages stored while its server is stopped', (
   after(async () => {
     await app?.close();
     await gotify?.stop();
+    await portal?.stop();
   });
 
   it('lists the stored messages with the error above them', async () => {
@@ -56,6 +82,8 @@ describe('a program started with messages stored while its server is stopped', (
       buttons: ['Retry', 'Open settings'],
     });
     assert.ok((await headerBadges(main)).includes('Disconnected'));
+    for (const scheme of ['light', 'dark']) await screenshotIn(main, portal, scheme, 'offline');
+    assert.equal(await mainOverflow(main), 0, 'the main area scrolls by that many pixels');
   });
 
   it('goes on updating the list once the server is back', async () => {
@@ -66,5 +94,6 @@ describe('a program started with messages stored while its server is stopped', (
       what: 'the stored messages and the new one listed',
     });
     assert.ok(!(await mainText(main)).includes('Could not reach Gotify'));
+    assert.equal(await mainOverflow(main), 0, 'the main area scrolls by that many pixels');
   });
 });
