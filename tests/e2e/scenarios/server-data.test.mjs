@@ -1,8 +1,10 @@
 import assert from 'node:assert/strict';
+import { existsSync, readFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { startFakeGotify } from '../fake-gotify.mjs';
 import { configuredDirs, launchApp, sleep, waitFor } from '../harness.mjs';
-import { click, pageText } from '../page-actions.mjs';
+import { click, clickRow, pageText } from '../page-actions.mjs';
 import {
   hideMainWindow,
   listedRows,
@@ -123,6 +125,16 @@ describe('a program started while a proxy answers 503', () => {
   });
 });
 
+/** The pins saved in the local-state file of one instance's folders. */
+function savedPins(dirs) {
+  const file = join(dirs.config, 'net.ombrix.app', 'local_state.json');
+  return existsSync(file) ? (JSON.parse(readFileSync(file, 'utf8')).state?.pinned ?? []) : [];
+}
+
+/** Whether the feed's row of message `id` says it is pinned. */
+const rowPinned = (page, id) =>
+  page.$eval(`li[data-row-id="${id}"]`, (row) => row.textContent.includes('pinned'));
+
 // A real server streams a new message with its in-memory time but lists it from its database,
 // which keeps less of it: the same message comes back under another date text.
 for (const database of ['mysql', 'postgres']) {
@@ -150,6 +162,10 @@ for (const database of ['mysql', 'postgres']) {
       });
       const [first] = streamed;
       assert.notEqual(gotify.listed(first.id).date, first.date, 'listed under another text');
+      const pinned = streamed[54].id; // among the newest 50, which any connect lists again
+      await clickRow(await app.page('main'), pinned);
+      await click(await app.page('main'), 'Pin');
+      await waitFor(() => savedPins(dirs).includes(pinned), { what: 'the pin saved' });
 
       await app.close();
       const opened = gotify.streamsOpened();
@@ -173,6 +189,7 @@ for (const database of ['mysql', 'postgres']) {
       await waitForValue(async () => missing(ids(await listedRows(main))), [], {
         what: 'ids missing from the feed',
       });
+      assert.equal(await rowPinned(main, pinned), true, `message ${pinned} still pinned`);
     });
   });
 }
