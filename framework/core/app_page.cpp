@@ -58,7 +58,7 @@ bool AppPage::javaScriptPrompt(const QUrl&, const QString&, const QString&, QStr
 
 QStringList AppPage::chooseFiles(FileSelectionMode mode, const QStringList&,
                                  const QStringList& acceptedMimeTypes) {
-    return chooseFilesFor(&window_, mode, acceptedMimeTypes);
+    return chooseFilesFor(&window_, mode, acceptedMimeTypes, dialogPalette(window_.colorScheme()));
 }
 
 void AppPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,

@@ -1,8 +1,15 @@
+#include "core/dialog_palette.h"
 #include "core/file_chooser.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QStyle>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -52,6 +59,53 @@ TEST(FileChooserFilters, TakeTheAcceptedTypesAndAlwaysOfferAllFiles) {
         EXPECT_EQ(framework::fileChooserFilters(row.accepted), row.filters)
             << row.accepted.join(',').toStdString();
     }
+}
+
+// A backup as the import shows it: its size, type and date are each longer than the samples Qt
+// sizes the columns for, so they came out cut ("297…tes", "JSO…ent").
+TEST(DressedChooser, TakesThePaletteAndShowsEachDetailWhole) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString backup = QDir(folder.path()).filePath(QStringLiteral("settings-backup.json"));
+    QFile file(backup);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(297, ' '));
+    file.close();
+
+    QFileDialog dialog(nullptr, QString(), folder.path());
+    const QPalette dark = framework::dialogPalette(QStringLiteral("dark"));
+    framework::dressChooser(dialog, dark);
+    dialog.show();
+
+    QTreeView* view = nullptr;
+    QFileSystemModel* files = nullptr;
+    QModelIndex entry;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+        files = view ? qobject_cast<QFileSystemModel*>(view->model()) : nullptr;
+        entry = files ? files->index(backup) : QModelIndex();
+        return entry.isValid() && files->size(entry) == 297;
+    })) << "the backup listed";
+    EXPECT_EQ(view->palette().color(QPalette::Base), dark.color(QPalette::Base));
+    EXPECT_EQ(dialog.palette().color(QPalette::Window), dark.color(QPalette::Window));
+
+    // An item view cuts a text narrower than its section less a margin on either side.
+    const int margins =
+        2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+    for (int column = 1; column < files->columnCount(); ++column) {
+        const QString text = files->index(backup, column).data().toString();
+        ASSERT_FALSE(text.isEmpty()) << column;
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return view->header()->sectionSize(column) >=
+                   view->fontMetrics().horizontalAdvance(text) + margins;
+        })) << text.toStdString()
+            << " in " << view->header()->sectionSize(column) << " px";
+    }
+    // Without a sideways scroll.
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return view->header()->length() <= view->viewport()->width();
+    })) << view->header()->length()
+        << " px of columns in " << view->viewport()->width();
 }
 
 } // namespace

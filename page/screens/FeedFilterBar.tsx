@@ -52,7 +52,9 @@ export function FeedFilterBar({
   }, [focusSearch, open]);
 
   return (
-    <div className="rounded-om border border-om-border bg-om-surface">
+    // Open in a low window, the panel scrolls within part of the feed's height rather than
+    // squeeze the panes below it past the detail pane's footer.
+    <div className="max-h-[40%] shrink-0 overflow-y-auto rounded-om border border-om-border bg-om-surface">
       <div className="flex flex-wrap items-center gap-3 px-3 py-2">
         <button
           type="button"

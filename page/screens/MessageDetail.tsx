@@ -79,31 +79,34 @@ export function MessageDetail({
         </div>
       ) : null}
       {/* A pane of its own for each message: another message opens at its top, and no scroll
-          position is written, which would lay the whole window out at once. */}
-      <div key={message.id} className="flex min-h-0 flex-1 flex-col gap-5 overflow-y-auto p-6">
-        <header className="flex items-start gap-4">
-          <AppAvatar application={application} fallbackId={message.appid} size={64} />
-          <div className="min-w-0 flex-1">
-            <p className="text-xs font-medium uppercase tracking-wide text-om-text-muted">
-              {appNameOf(message, application)}
-            </p>
-            <h2 className="break-words font-brand text-xl text-om-text">
-              {title === '' ? '(no title)' : title}
-            </h2>
-            <div className="mt-2 flex flex-wrap items-center gap-2 text-xs text-om-text-muted">
-              <Badge tone={badge.tone}>{badge.label}</Badge>
-              {isMarkdownMessage(message) ? <Badge tone="primary">MD</Badge> : null}
-              {pinned ? <Badge tone="accent">pinned</Badge> : null}
-              {dismissed ? <Badge tone="neutral">dismissed</Badge> : null}
-              {activeExpiry !== null ? (
-                <Badge tone="warning">{muteLabel(activeExpiry)}</Badge>
-              ) : null}
-              <span>{formatLongDate(message.date)}</span>
+          position is written, which would lay the whole window out at once. The spacing sits
+          inside it, so in a low window it can shrink to nothing rather than push the footer. */}
+      <div key={message.id} className="min-h-0 flex-1 overflow-y-auto">
+        <div className="flex flex-col gap-5 p-6">
+          <header className="flex items-start gap-4">
+            <AppAvatar application={application} fallbackId={message.appid} size={64} />
+            <div className="min-w-0 flex-1">
+              <p className="text-xs font-medium uppercase tracking-wide text-om-text-muted">
+                {appNameOf(message, application)}
+              </p>
+              <h2 className="break-words font-brand text-xl text-om-text">
+                {title === '' ? '(no title)' : title}
+              </h2>
+              <div className="mt-2 flex flex-wrap items-center gap-2 text-xs text-om-text-muted">
+                <Badge tone={badge.tone}>{badge.label}</Badge>
+                {isMarkdownMessage(message) ? <Badge tone="primary">MD</Badge> : null}
+                {pinned ? <Badge tone="accent">pinned</Badge> : null}
+                {dismissed ? <Badge tone="neutral">dismissed</Badge> : null}
+                {activeExpiry !== null ? (
+                  <Badge tone="warning">{muteLabel(activeExpiry)}</Badge>
+                ) : null}
+                <span>{formatLongDate(message.date)}</span>
+              </div>
             </div>
-          </div>
-        </header>
-        <hr className="border-om-border" />
-        {content}
+          </header>
+          <hr className="border-om-border" />
+          {content}
+        </div>
       </div>
       <footer className="flex flex-wrap items-center gap-2 border-t border-om-border bg-om-surface/60 px-4 py-3">
         <Button

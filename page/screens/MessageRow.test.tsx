@@ -1,5 +1,6 @@
 import { fireEvent, render, screen } from '@testing-library/react';
 import type { Application, Message } from '../client';
+import { lengthPx, utilityRules } from '../ui/utilityRules.fixture';
 import { MessageRow, type MessageRowProps } from './MessageRow';
 
 const app: Application = { id: 3, name: 'Backups', description: '', image: '' };
@@ -117,6 +118,47 @@ describe('MessageRow', () => {
       expect(third.querySelector('strong')).toHaveTextContent('bold');
       expect(third.querySelector('h1, h2, h3, h4, h5, h6, ul, ol, blockquote')).toBeNull();
     }
+  });
+
+  it('cuts a Markdown preview at the end of one line of its small text, code and marks included', async () => {
+    const { lines } = renderRow({
+      message: message({
+        message: 'Run `make check` and **fix** it. '.repeat(12),
+        extras: markdown,
+      }),
+    });
+    const box = lines()[2] as HTMLElement;
+    const inside = [...box.querySelectorAll('*')];
+    expect(inside.map((element) => element.tagName)).toEqual(
+      expect.arrayContaining(['P', 'CODE', 'STRONG']),
+    );
+    const boxClasses = [...box.classList];
+    const innerClasses = inside.flatMap((element) => [...element.classList]);
+    const rules = await utilityRules([...boxClasses, ...innerClasses]);
+    const own = (rest: string) =>
+      Object.assign(
+        {},
+        ...rules
+          .filter((rule) => boxClasses.includes(rule.className) && rule.rest === rest)
+          .map((rule) => rule.declarations),
+      ) as Record<string, string>;
+
+    // The box is as tall as one line: its lower edge is a line's end, not a slice of the next.
+    const clamp = own('');
+    const fontPx = lengthPx(clamp['font-size'], 16);
+    expect(clamp.overflow).toBe('hidden');
+    expect(lengthPx(clamp['max-height'], fontPx)).toBe(lengthPx(clamp['line-height'], fontPx));
+    // The text stays on that line, and nothing in it (code is smaller text elsewhere) is taller.
+    expect(own(' p')['white-space']).toBe('nowrap');
+    expect(own(' *')).toMatchObject({ 'font-size': 'inherit', 'line-height': 'inherit' });
+    const inherits = rules.findIndex((rule) => rule.rest === ' *');
+    const sized = rules.filter(
+      (rule) =>
+        innerClasses.includes(rule.className) &&
+        ('font-size' in rule.declarations || 'line-height' in rule.declarations),
+    );
+    expect(sized.map((rule) => rule.className)).toContain('text-sm');
+    for (const rule of sized) expect(rules.indexOf(rule), rule.className).toBeLessThan(inherits);
   });
 
   // Rendered whole, this line kept the renderer busy for seconds and froze the feed.

@@ -182,7 +182,10 @@ export const MessageRow = memo(function MessageRow({
           </div>
           {title !== '' && firstLine !== '' ? (
             markdown ? (
-              <div className="mt-0.5 max-h-[1.6em] overflow-hidden text-xs text-om-text-muted [&_p]:m-0">
+              // One line of the row's small text, cut at its end: what the renderer puts in it
+              // (code, marks) keeps that size and does not wrap, so no slice of a line below it
+              // shows under the box's lower edge.
+              <div className="mt-0.5 max-h-4 overflow-hidden text-xs leading-4 text-om-text-muted [&_*]:[font-size:inherit] [&_*]:[line-height:inherit] [&_p]:m-0 [&_p]:truncate">
                 <MarkdownBody source={previewMarkdownSource(firstLine)} variant="preview" />
               </div>
             ) : (

@@ -2,6 +2,13 @@ import { useEffect, useRef } from 'react';
 import { Button, Card } from '../ui';
 import { shortcutGroups } from './shortcuts';
 
+// One width for every key column: that of the longest key text (monospace, so a `ch` a
+// character), at least 112 px. Each description then starts where the others do.
+const longestKeys = Math.max(
+  ...shortcutGroups.flatMap((group) => group.rows.map(([keys]) => keys.length)),
+);
+const keyColumn = { width: `max(112px, ${longestKeys}ch)` };
+
 export interface ShortcutHelpProps {
   onClose(): void;
 }
@@ -48,7 +55,12 @@ export function ShortcutHelp({ onClose }: ShortcutHelpProps) {
               <dl className="flex flex-col gap-1.5 text-sm">
                 {group.rows.map(([keys, description]) => (
                   <div key={keys + description} className="flex gap-3">
-                    <dt className="min-w-[112px] font-mono text-om-primary">{keys}</dt>
+                    <dt
+                      className="shrink-0 whitespace-nowrap font-mono text-om-primary"
+                      style={keyColumn}
+                    >
+                      {keys}
+                    </dt>
                     <dd className="text-om-text">{description}</dd>
                   </div>
                 ))}

@@ -170,8 +170,8 @@ export function createSettingsStore(options: {
     openSettingsStore,
     loadSettings: () =>
       queue(async () => {
-        await openSettingsStore();
-        await readToken();
+        // The keyring's answer is not needed to open the file, nor the other way round.
+        await Promise.all([openSettingsStore(), readToken()]);
         const now = await current();
         const rejected = Object.keys(now.rejected);
         if (rejected.length > 0)

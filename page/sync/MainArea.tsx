@@ -89,9 +89,10 @@ function ConnectionView<F>({ state, actions }: ViewProps<F>) {
 /** What the main window shows inside its frame, top to bottom. */
 export function MainArea<F>({ state, actions, screens }: MainAreaProps<F>) {
   const { Feed, Settings } = screens;
+  const feedShown = !state.settingsOpen && showsFeed(state);
   let body;
   if (state.settingsOpen) body = <Settings {...settingsPanelProps(state, actions)} />;
-  else if (showsFeed(state))
+  else if (feedShown)
     body = (
       <>
         {state.connectionState === 'error' ? (
@@ -108,12 +109,17 @@ export function MainArea<F>({ state, actions, screens }: MainAreaProps<F>) {
             onDismiss={actions.dismissDeliveryFailure}
           />
         ) : null}
-        <Feed {...feedProps(state, actions)} />
+        <div className="min-h-0 flex-1">
+          <Feed {...feedProps(state, actions)} />
+        </div>
       </>
     );
   else body = <ConnectionView state={state} actions={actions} />;
   return (
-    <>
+    // The feed fills the main area and scrolls inside its own panes: the banners take their height
+    // from the feed's rather than push it, and its detail footer, below the window. One box for
+    // every view keeps the undo banner, with its countdown, across a change of view.
+    <div className={feedShown ? 'flex h-full flex-col' : undefined}>
       {state.pendingDelete ? (
         <PendingDeleteBanner
           pending={state.pendingDelete}
@@ -122,6 +128,6 @@ export function MainArea<F>({ state, actions, screens }: MainAreaProps<F>) {
         />
       ) : null}
       {body}
-    </>
+    </div>
   );
 }

@@ -12,7 +12,7 @@ export function PendingDeleteBanner({ pending, onUndo, onDeleteNow }: PendingDel
   return (
     <div
       role="status"
-      className="relative mb-4 flex items-center gap-3 overflow-hidden rounded-om border border-om-warning/40 bg-om-warning/10 px-4 py-2 text-sm text-om-text"
+      className="relative mb-4 flex shrink-0 items-center gap-3 overflow-hidden rounded-om border border-om-warning/40 bg-om-warning/10 px-4 py-2 text-sm text-om-text"
     >
       <span className="flex-1">{`Deleting ${pending.label}…`}</span>
       <Button type="button" variant="ghost" className="px-2 py-1 text-xs" onClick={onUndo}>

@@ -7,6 +7,7 @@ import {
   type Rig,
   useControllerClock,
   ids,
+  openStreams,
 } from './controller.fixture';
 
 useControllerClock();
@@ -36,7 +37,7 @@ describe('start-up and connect', () => {
       'GET /message?limit=50',
       'GET /application',
     ]);
-    expect(rig.streams).toHaveLength(1);
+    expect(openStreams(rig)).toHaveLength(1);
     rig.stream().open();
     expect(rig.state().streamLive).toBe(true);
   });
@@ -45,7 +46,7 @@ describe('start-up and connect', () => {
     const rig = await startRig({ stored: {} });
     expect(rig.state()).toMatchObject({ connectionState: 'not-configured', settingsOpen: true });
     expect(rig.server.requests).toEqual([]);
-    expect(rig.streams).toHaveLength(0);
+    expect(openStreams(rig)).toHaveLength(0);
   });
 
   it('syncs the tray in order from the stored settings before it connects', async () => {
@@ -77,6 +78,10 @@ describe('start-up and connect', () => {
       'set_tray_sound_label {"enabled":false}',
     ]);
     expect(rig.server.requests).toEqual([]);
+    // The stream's handshake does not wait for the tray.
+    expect(openStreams(rig)).toHaveLength(1);
+    rig.stop();
+    expect(openStreams(rig)).toHaveLength(0);
   });
 
   it.each([
@@ -160,7 +165,7 @@ describe('start-up and connect', () => {
         connectionDetail: detail,
         tokenRefused,
       });
-      expect(rig.streams).toHaveLength(0);
+      expect(openStreams(rig)).toHaveLength(0);
     },
   );
 
@@ -170,7 +175,7 @@ describe('start-up and connect', () => {
     rig.comeOnline();
     await flush();
     expect(rig.state().connectionState).toBe('connected');
-    expect(rig.streams).toHaveLength(1);
+    expect(openStreams(rig)).toHaveLength(1);
   });
 
   it('tries a server it could not reach again on the back-off until it answers, then stops', async () => {
@@ -189,7 +194,7 @@ describe('start-up and connect', () => {
     rig.server.down = false;
     await vi.advanceTimersByTimeAsync(8_000);
     expect(rig.state().connectionState).toBe('connected');
-    expect(rig.streams).toHaveLength(1);
+    expect(openStreams(rig)).toHaveLength(1);
     await vi.advanceTimersByTimeAsync(120_000);
     expect(pings()).toBe(5);
   });
@@ -223,10 +228,7 @@ describe('start-up and connect', () => {
     release();
     await older;
     expect(rig.state()).toMatchObject({ connectionState: 'connected', messages: [] });
-    expect(rig.streams.map((s) => [s.url, s.closed])).toEqual([
-      [serverUrl, true],
-      ['https://other.lan', false],
-    ]);
+    expect(openStreams(rig).map((s) => s.url)).toEqual(['https://other.lan']);
     expect(rig.trustedHosts).toEqual(['gotify.lan', 'other.lan']);
   });
 
@@ -280,5 +282,47 @@ describe('start-up and connect', () => {
     });
     expect(rig.stream().closed).toBe(true);
     expect(rig.trustedHosts).toEqual(['gotify.lan', null]);
+  });
+});
+
+describe('the stream of a connect', () => {
+  it('opens before the first load ends; its frames are taken once when the connect is done', async () => {
+    let release!: () => void;
+    const rig = await startRig({
+      before: (r) => {
+        r.server.postMany(2);
+        release = r.server.hold();
+      },
+    });
+    expect(rig.state().connectionState).toBe('connecting');
+    expect(openStreams(rig)).toHaveLength(1);
+    rig.stream().open();
+    const listedToo = rig.server.post();
+    rig.stream().frame(listedToo);
+    release();
+    await flush(2_000);
+    rig.stream().frame(rig.server.post());
+    await flush();
+    expect(ids(rig.state().messages)).toEqual([4, 3, 2, 1]);
+    expect(rig.db.ids()).toEqual([4, 3, 2, 1]);
+    expect(rig.notified.map((m) => m.id)).toEqual([4]);
+    expect(rig.state()).toMatchObject({ connectionState: 'connected', streamLive: true });
+    // Open before the list was asked for: nothing fell between the two.
+    expect(rig.server.requests.filter((r) => r.startsWith('GET /message'))).toEqual([
+      'GET /message?limit=50',
+    ]);
+  });
+
+  it('that opens after the list was asked for has what the list missed notified once', async () => {
+    let releaseList!: () => void;
+    const rig = await startRig({ before: (r) => (releaseList = r.server.holdListAnswers()) });
+    rig.stream().open();
+    const missed = rig.server.post();
+    rig.stream().frame(missed);
+    releaseList();
+    await flush(2_000);
+    expect(ids(rig.state().messages)).toEqual([missed.id]);
+    expect(rig.db.ids()).toEqual([missed.id]);
+    expect(rig.notified).toEqual([missed]);
   });
 });

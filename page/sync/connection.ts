@@ -15,6 +15,7 @@ import type { Delivery } from './delivery';
 import { errorMessage } from './errorMessage';
 import type { Intake } from './intake';
 import type { Markers } from './markers';
+import { openHeldStream, type HeldStream } from './heldStream';
 import { highestId, lowestId, unionByIdNewestFirst } from './messageLists';
 import type { Ownership } from './ownership';
 import { serverHostOf, serverOf } from './serverHost';
@@ -28,6 +29,9 @@ export interface Connection {
   reconnectStream(): void;
   /** The network came back or the machine woke: reconnect at once and catch up. */
   reviveNow(): void;
+  /** Opens the stream the next connect to these settings takes, before that connect begins. */
+  prepareStream(settings: Settings): void;
+  dropPreparedStream(): void;
   /**
    * The database is open and `storedHighAtOpen` known: when a connect listed the server's messages
    * before, what came while the program was not running is caught up now.
@@ -61,9 +65,10 @@ export function createConnection<F>(
   const { markers, database, delivery, intake, catchUps } = parts;
 
   /** The newest messages and the applications, after a version check. */
-  async function fetchRecent(settings: Settings) {
+  async function fetchRecent(settings: Settings, beforeList?: () => void) {
     const client = deps.createClient({ baseUrl: settings.gotifyUrl, token: settings.clientToken });
     await client.ping();
+    beforeList?.();
     const [fetched, applications] = await Promise.all([
       client.listMessages(restFetchSize),
       client.listApplications(),
@@ -96,10 +101,7 @@ export function createConnection<F>(
   }
 
   function closeLiveStream() {
-    if (work.stream) {
-      work.stream.guard.current = false;
-      work.stream.handle.close();
-    }
+    if (work.stream) dropStream(work.stream);
     work.stream = null;
     work.streamOpen = false;
     work.streamConnecting = false;
@@ -208,13 +210,53 @@ export function createConnection<F>(
     ctx.set({ streamLive: false });
   }
 
-  function startLiveStream(settings: Settings) {
-    closeLiveStream();
-    if (!isConfigured(settings)) return;
-    const guard = { current: true };
-    const handle = deps.openStream({
+  /**
+   * The connect's stream, opened as the connect starts; it becomes the live one at the connect's
+   * stream step, as if it had opened there.
+   */
+  function openStreamBeside(settings: Settings): { held: HeldStream; slot: StreamSlot } {
+    const held = openHeldStream(deps.openStream, {
       baseUrl: settings.gotifyUrl,
       token: settings.clientToken,
+    });
+    return { held, slot: { handle: held.handle, guard: { current: true } } };
+  }
+
+  function dropStream({ handle, guard }: StreamSlot) {
+    guard.current = false;
+    handle.close();
+  }
+
+  type ConnectStream = ReturnType<typeof openStreamBeside>;
+  let prepared: { stream: ConnectStream; baseUrl: string; token: string } | null = null;
+  ctx.onStop(() => dropPreparedStream());
+
+  function dropPreparedStream() {
+    if (prepared) dropStream(prepared.stream.slot);
+    prepared = null;
+  }
+
+  /** The prepared stream when it goes to the same server with the same token, else a new one. */
+  function streamFor(settings: Settings): ConnectStream {
+    const ready = prepared;
+    prepared = null;
+    if (ready && ready.baseUrl === settings.gotifyUrl && ready.token === settings.clientToken)
+      return ready.stream;
+    if (ready) dropStream(ready.stream.slot);
+    return openStreamBeside(settings);
+  }
+
+  /** `openBeforeList`: it was open before the list was asked for, so nothing fell between. */
+  function goLive({ held, slot }: ConnectStream, openBeforeList: boolean) {
+    closeLiveStream();
+    work.stream = slot;
+    const { guard } = slot;
+    // What reaches the server between the fetch and the stream's first open is a gap too.
+    if (!openBeforeList) {
+      work.streamDownSince = deps.monotonicNow();
+      catchUps.openGap('connect');
+    }
+    held.release({
       onMessage: (message) => {
         if (guard.current && work.alive) handleLiveMessage(message, guard);
       },
@@ -222,7 +264,6 @@ export function createConnection<F>(
         if (guard.current && work.alive) handleStreamState(state, detail);
       },
     });
-    work.stream = { handle, guard };
   }
 
   const connectRetry = createBackoffRetry(ctx);
@@ -279,8 +320,13 @@ export function createConnection<F>(
     if (useServer(settings)) closeLiveStream();
     const arrivals: Message[] = [];
     work.liveArrivals = arrivals;
+    const stream = streamFor(settings);
+    let streamTaken = false;
+    let openBeforeList = false;
     try {
-      const { fetched, applications } = await fetchRecent(settings);
+      const { fetched, applications } = await fetchRecent(settings, () => {
+        openBeforeList = stream.held.isOpen();
+      });
       if (!isCurrent()) return;
       await parts.ownership.adopt(serverOf(settings.gotifyUrl), fetched);
       if (!isCurrent()) return;
@@ -301,10 +347,8 @@ export function createConnection<F>(
       ctx.set({ connectionState: 'connected', connectionDetail: null });
       if (work.windowFocused) markers.markLoadedRead(fetched);
       connectRetry.succeeded();
-      startLiveStream(settings);
-      // What reaches the server between the fetch and the stream's first open is a gap too.
-      work.streamDownSince = deps.monotonicNow();
-      catchUps.openGap('connect');
+      streamTaken = true;
+      goLive(stream, openBeforeList);
       if (work.storedHighAtOpen !== null) seekStoreHole(lowestId(fetched));
       catchUps.onConnected(settings);
     } catch (error) {
@@ -317,6 +361,7 @@ export function createConnection<F>(
       });
       if (healsByItself(error)) retryConnectLater();
     } finally {
+      if (!streamTaken) dropStream(stream.slot);
       if (work.liveArrivals === arrivals) work.liveArrivals = null;
     }
   }
@@ -392,6 +437,16 @@ export function createConnection<F>(
       work.stream?.handle.reconnectNow();
       void requestResync(true);
     },
+    prepareStream(settings) {
+      dropPreparedStream();
+      if (!isConfigured(settings)) return;
+      prepared = {
+        stream: openStreamBeside(settings),
+        baseUrl: settings.gotifyUrl,
+        token: settings.clientToken,
+      };
+    },
+    dropPreparedStream,
     storeOpened() {
       // A connect on its way seeks the hole itself once it has listed.
       if (ctx.get().connectionState !== 'connected') return;

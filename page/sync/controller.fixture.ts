@@ -38,6 +38,9 @@ export function useControllerClock(): void {
 
 export const ids = (list: readonly Message[]): number[] => list.map((m) => m.id);
 
+/** The streams not closed: every connect opens one, and one that fails closes it. */
+export const openStreams = (rig: Rig): FakeStream[] => rig.streams.filter((s) => !s.closed);
+
 /** Lets queued promise callbacks run, timers untouched. */
 export async function flush(rounds = 60): Promise<void> {
   for (let i = 0; i < rounds; i += 1) await Promise.resolve();

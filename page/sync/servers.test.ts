@@ -8,6 +8,7 @@ import {
   type Rig,
   useControllerClock,
   ids,
+  openStreams,
 } from './controller.fixture';
 
 useControllerClock();
@@ -192,7 +193,7 @@ describe('a connect that failed', () => {
     await vi.advanceTimersByTimeAsync(2_000);
     expect(rig.state().connectionState).toBe('connected');
     expect(new Set(shown)).toEqual(new Set(['error', 'connected']));
-    expect(rig.streams).toHaveLength(1);
+    expect(openStreams(rig)).toHaveLength(1);
   });
 });
 

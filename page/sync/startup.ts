@@ -26,6 +26,8 @@ export function createStartup<F>(
       work.settingsLoadedOk = true;
       ctx.set({ settings });
       ctx.markSettingsReady();
+      // The stream's handshake runs while the local state loads and the tray is told.
+      parts.connection.prepareStream(settings);
     });
 
   const loadLocalState = () =>
@@ -46,6 +48,7 @@ export function createStartup<F>(
     ctx.set({ tokenProblem: tokenProblemOf(deps.settings) });
     const failed = results.find((r): r is PromiseRejectedResult => r.status === 'rejected');
     if (failed) {
+      parts.connection.dropPreparedStream();
       ctx.set({
         settingsLoaded: true,
         connectionState: 'error',

@@ -2,6 +2,8 @@
 import { readFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import { toastBadgeBackgrounds } from '../toast/toastBadge';
+import { buttonVariantClasses, type ButtonVariant } from './Button';
+import { utilityRules, type UtilityRule } from './utilityRules.fixture';
 
 type Rgb = [number, number, number];
 type Theme = 'light' | 'dark';
@@ -88,11 +90,6 @@ const pairs: [string, string, number, Theme?][] = [
     text,
   ]),
   ['text-muted', 'toast-badge:neutral', text],
-  // Filled buttons: white on the deep light tones, the darkest surface on the bright dark ones.
-  ['white', 'primary', text, 'light'],
-  ['white', 'danger', text, 'light'],
-  ['surface-muted', 'primary', text, 'dark'],
-  ['surface-muted', 'danger', text, 'dark'],
 ];
 
 const cases = (['light', 'dark'] as const).flatMap((theme) =>
@@ -105,4 +102,75 @@ describe('palette contrast', () => {
   it.each(cases)('%s: %s on %s reads at %s:1 or more', (theme, fg, bg, least) => {
     expect(contrast(colour(theme, fg), colour(theme, bg))).toBeGreaterThanOrEqual(least);
   });
+});
+
+type ButtonState = 'rest' | 'hover' | 'active';
+const darkTheme = ':is([data-theme="dark"] *)';
+
+/**
+ * The declarations a button's rules give it in a theme and state: a rule for the state or the
+ * dark theme weighs more than a plain one, and of equal weight the later one wins.
+ */
+function applied(rules: readonly UtilityRule[], theme: Theme, state: ButtonState) {
+  const matching = rules.flatMap((rule) => {
+    let rest = rule.rest;
+    let weight = 0;
+    if (rest.endsWith(darkTheme)) {
+      if (theme !== 'dark') return [];
+      rest = rest.slice(0, -darkTheme.length);
+      weight += 1;
+    }
+    if (rest !== '' && rest !== `:${state}`) return [];
+    if (rest !== '') weight += 1;
+    return [{ weight, declarations: rule.declarations }];
+  });
+  matching.sort((a, b) => a.weight - b.weight);
+  return Object.assign({}, ...matching.map((m) => m.declarations)) as Record<string, string>;
+}
+
+/** A colour the build wrote ("rgb(var(--om-x) / a)", "rgb(255 255 255 / a)") laid over `under`. */
+function paint(theme: Theme, value: string, given: Record<string, string>, under: Rgb): Rgb {
+  if (value === 'transparent') return under;
+  const parts = /^rgb\((.+) \/ (.+)\)$/.exec(value);
+  if (!parts) throw new Error(`no colour in ${value}`);
+  const token = /^var\(--om-([\w-]+)\)$/.exec(parts[1]);
+  const rgb = token ? colour(theme, token[1]) : (parts[1].split(' ').map(Number) as Rgb);
+  const variable = /^var\((--[\w-]+), ([\d.]+)\)$/.exec(parts[2]);
+  const alpha = Number(variable ? (given[variable[1]] ?? variable[2]) : parts[2]);
+  return over(rgb, alpha, under);
+}
+
+const variants = Object.keys(buttonVariantClasses) as ButtonVariant[];
+const buttonCases = variants.flatMap((variant) =>
+  (['light', 'dark'] as const).flatMap((theme) =>
+    (['rest', 'hover', 'active'] as const).flatMap((state) =>
+      surfaces.map((surface) => [variant, theme, state, surface] as const),
+    ),
+  ),
+);
+
+// The label and background each variant's classes really give it, as the page's build writes
+// them, on each surface a button stands on.
+describe('button contrast', () => {
+  const rules = new Map<ButtonVariant, UtilityRule[]>();
+  beforeAll(async () => {
+    for (const variant of variants)
+      rules.set(variant, await utilityRules(buttonVariantClasses[variant].split(' ')));
+  });
+
+  it.each(buttonCases)(
+    '%s in %s, %s, on %s: its label reads at 4.5:1 or more',
+    (variant, theme, state, surface) => {
+      const given = applied(rules.get(variant)!, theme, state);
+      expect(given.color, 'a label colour').toBeDefined();
+      const background = paint(
+        theme,
+        given['background-color'] ?? 'transparent',
+        given,
+        colour(theme, surface),
+      );
+      const label = paint(theme, given.color, given, background);
+      expect(contrast(label, background)).toBeGreaterThanOrEqual(text);
+    },
+  );
 });

@@ -290,8 +290,16 @@ export async function xWindow(title, pid) {
   } catch {
     // xdotool exits 1 when nothing matches.
   }
-  // Qt also names its hidden client-leader window; real windows carry size hints.
+  // A window may go between the search and the look at it. Qt also names its hidden
+  // client-leader window; real windows carry size hints.
+  const propsOf = (id) => {
+    try {
+      return execFileSync('xprop', ['-id', id], { encoding: 'utf8', stdio: 'pipe' });
+    } catch {
+      return '';
+    }
+  };
   return ids
-    .map((id) => ({ id, props: execFileSync('xprop', ['-id', id], { encoding: 'utf8' }) }))
+    .map((id) => ({ id, props: propsOf(id) }))
     .filter((w) => w.props.includes('WM_NORMAL_HINTS'));
 }

@@ -11,7 +11,7 @@ export interface ConnectionSettingsProps {
   setTokenFocused(focused: boolean): void;
   status: ConnectionTestStatus;
   saving: boolean;
-  /** Why the last save failed, until the next one. */
+  /** Why the last save failed, until an edit, a test or the next save. */
   saveError: string | null;
   /** What a save of the typed server removes, while it names another one. */
   serverChange: string | null;

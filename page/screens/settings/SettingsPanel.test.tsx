@@ -268,15 +268,97 @@ describe('SettingsPanel appearance', () => {
   });
 });
 
-describe('SettingsPanel test status', () => {
-  it('stays as it was while the texts change', async () => {
+describe('SettingsPanel failure texts', () => {
+  const testButton = () => screen.getByRole('button', { name: 'Test connection' });
+  const edits = {
+    'an edit of the URL': () =>
+      fireEvent.change(field('Server URL'), { target: { value: 'https://x.lan' } }),
+    'an edit of the token': () => {
+      fireEvent.focus(field('Client token'));
+      fireEvent.change(field('Client token'), { target: { value: 'Cother' } });
+    },
+  };
+  // Each answers by one route: /version first, then the applications for the token.
+  const answers = {
+    refused: async () => respond(401, ''),
+    accepted: async (url: string) =>
+      url.endsWith('/version') ? respond(200, '{"version":"2.6.1"}') : respond(200, '[]'),
+  };
+  const fakeServer = (route: keyof typeof answers) => {
+    let current = answers[route];
+    return {
+      http: (url: string) => current(url),
+      answer: (next: keyof typeof answers) => (current = answers[next]),
+    };
+  };
+
+  beforeEach(() => {
     vi.spyOn(console, 'warn').mockImplementation(() => undefined);
-    renderPanel({}, fakeServices({ http: async () => respond(401, '') }));
-    fireEvent.click(screen.getByRole('button', { name: 'Test connection' }));
-    await waitFor(() =>
-      expect(screen.getByText('Invalid or unauthorized Gotify client token.')).toBeVisible(),
-    );
-    fireEvent.change(field('Server URL'), { target: { value: 'https://x.lan' } });
-    expect(screen.getByText('Invalid or unauthorized Gotify client token.')).toBeVisible();
+  });
+  afterEach(() => {
+    vi.restoreAllMocks();
+  });
+
+  it.each([
+    ...Object.entries(edits),
+    ['a new save', () => fireEvent.submit(field('Client token'))],
+  ] as const)("a failed test's text goes with %s", async (_, clear) => {
+    const server = fakeServer('refused');
+    renderPanel({}, fakeServices({ http: server.http }));
+    fireEvent.click(testButton());
+    const failure = 'Invalid or unauthorized Gotify client token.';
+    await waitFor(() => expect(screen.getByText(failure)).toBeVisible());
+    await act(async () => clear());
+    expect(screen.queryByText(failure)).not.toBeInTheDocument();
+  });
+
+  it.each([...Object.entries(edits), ['a new test', () => fireEvent.click(testButton())]] as const)(
+    "a failed save's text goes with %s",
+    async (_, clear) => {
+      const server = fakeServer('accepted');
+      const onSave = vi.fn(async () => {
+        throw new Error('keyring is locked');
+      });
+      renderPanel({ onSave }, fakeServices({ http: server.http }));
+      fireEvent.submit(field('Client token'));
+      const failure = 'Could not save: keyring is locked';
+      expect(await screen.findByText(failure)).toBeVisible();
+      await act(async () => clear());
+      expect(screen.queryByText(failure)).not.toBeInTheDocument();
+    },
+  );
+
+  it('a save refused for a missing URL, the URL typed, a good test: only the success shows', async () => {
+    renderPanel({}, fakeServices({ http: fakeServer('accepted').http }));
+    fireEvent.change(field('Server URL'), { target: { value: '' } });
+    fireEvent.submit(field('Client token'));
+    const missing = 'Could not save: Gotify URL is required.';
+    expect(screen.getByText(missing)).toBeVisible();
+    fireEvent.change(field('Server URL'), { target: { value: 'https://gotify.lan' } });
+    expect(screen.queryByText(missing)).not.toBeInTheDocument();
+    fireEvent.click(testButton());
+    expect(await screen.findByText(/^Connected to Gotify v2\.6\.1 at gotify\.lan/)).toBeVisible();
+    expect(screen.queryByText(/Could not save/)).not.toBeInTheDocument();
+  });
+
+  it('a new save that fails shows its own text only, and a success stays through an edit', async () => {
+    const server = fakeServer('accepted');
+    const onSave = vi.fn(async () => {
+      throw new Error('keyring is locked');
+    });
+    renderPanel({ onSave }, fakeServices({ http: server.http }));
+    fireEvent.click(testButton());
+    const success = /^Connected to Gotify v2\.6\.1 at gotify\.lan/;
+    expect(await screen.findByText(success)).toBeVisible();
+    edits['an edit of the URL']();
+    expect(screen.getByText(success)).toBeVisible();
+
+    server.answer('refused');
+    fireEvent.click(testButton());
+    const refused = 'Invalid or unauthorized Gotify client token.';
+    expect(await screen.findByText(refused)).toBeVisible();
+    fireEvent.submit(field('Client token'));
+    expect(await screen.findByText('Could not save: keyring is locked')).toBeVisible();
+    expect(screen.queryByText(refused)).not.toBeInTheDocument();
   });
 });

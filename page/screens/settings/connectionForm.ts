@@ -13,6 +13,11 @@ export type ConnectionTestStatus =
   | { kind: 'refused'; version: string; host: string; checkedAt: Date }
   | { kind: 'error'; message: string };
 
+/** The test's result is a failure, shown in the danger colour. */
+export function testFailed(status: ConnectionTestStatus): boolean {
+  return status.kind === 'error' || status.kind === 'refused';
+}
+
 /** Only the last four characters stay readable; a short token shows no character at all. */
 export function maskToken(token: string): string {
   if (token.length <= 4) return '•'.repeat(token.length);

@@ -2,7 +2,12 @@ import { useEffect, useRef, useState } from 'react';
 import type { Settings } from '../../store/settings';
 import type { SettingsPanelProps } from '../../sync/screenProps';
 import { errorMessage } from '../../sync/errorMessage';
-import { missingConnectionText, testConnection, type ConnectionTestStatus } from './connectionForm';
+import {
+  missingConnectionText,
+  testConnection,
+  testFailed,
+  type ConnectionTestStatus,
+} from './connectionForm';
 import { serverChangeNotice } from './serverChange';
 import type { ConnectionSettingsProps } from './ConnectionSettings';
 import { useSettingsServices } from './settingsServices';
@@ -31,7 +36,15 @@ export function useConnectionForm(
     };
   }, []);
 
+  // A failure text speaks of the texts as they were for its test or save: an edit, a new test or a
+  // new save takes it away. A success stays, as the last thing a test found.
+  const dropFailures = () => {
+    setSaveError(null);
+    setStatus((shown) => (testFailed(shown) ? { kind: 'idle' } : shown));
+  };
+
   const onTest = async () => {
+    setSaveError(null);
     setStatus({ kind: 'testing' });
     const result = await testConnection(gotifyUrl, clientToken, http, now);
     if (mounted.current) setStatus(result);
@@ -39,6 +52,7 @@ export function useConnectionForm(
 
   const onSubmit = async () => {
     if (saving) return;
+    dropFailures();
     const missing = missingConnectionText(gotifyUrl, clientToken);
     setSaveError(missing);
     if (missing !== null) return;
@@ -54,9 +68,15 @@ export function useConnectionForm(
 
   return {
     gotifyUrl,
-    setGotifyUrl,
+    setGotifyUrl: (text) => {
+      setGotifyUrl(text);
+      dropFailures();
+    },
     clientToken,
-    setClientToken,
+    setClientToken: (text) => {
+      setClientToken(text);
+      dropFailures();
+    },
     tokenFocused,
     setTokenFocused,
     status,

@@ -1,10 +1,15 @@
 import assert from 'node:assert/strict';
-import { existsSync, readFileSync, readdirSync } from 'node:fs';
-import { join } from 'node:path';
+import { execFileSync } from 'node:child_process';
+import { existsSync, mkdirSync, readFileSync, readdirSync } from 'node:fs';
+import { dirname, join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
+import { fileURLToPath } from 'node:url';
+import { grabScreen, xGeometry } from '../desktop.mjs';
 import { answerDialog } from '../dialogs.mjs';
 import { launchApp, waitFor } from '../harness.mjs';
 import { click, pageText, tab } from '../page-actions.mjs';
+
+const out = join(dirname(fileURLToPath(import.meta.url)), '../out/backup');
 
 const settingsFile = (dirs) => join(dirs.config, 'net.ombrix.app', 'settings.json');
 const storedConfig = (dirs) =>
@@ -31,6 +36,16 @@ async function exportBackup(page) {
   );
   return said[1];
 }
+
+const brightness = (hex) =>
+  hex
+    .match(/[0-9a-f]{2}/g)
+    .map((h) => parseInt(h, 16))
+    .reduce((sum, c) => sum + c, 0) / 3;
+
+/** The program's file chooser, shown by the host itself when no test intercepts it. */
+const shownChooser = async (app) =>
+  (await app.xWindow('.*')).find((w) => w.props.includes('_NET_WM_WINDOW_TYPE_DIALOG'));
 
 describe('a settings backup', () => {
   let app;
@@ -68,6 +83,35 @@ describe('a settings backup', () => {
     assert.notEqual(second, exported);
     assert.deepEqual(readdirSync(app.dirs.downloads).sort(), [exported, second].sort());
     assert.equal(readFileSync(join(app.dirs.downloads, exported), 'utf8'), file);
+  });
+
+  it("shows the import's chooser in the page's theme, light and dark", async () => {
+    mkdirSync(out, { recursive: true });
+    for (const [theme, option, dark] of [
+      ['dark', 'DarkDusk palette — slate-teal dark surfaces.', true],
+      ['light', 'LightLagoon palette — teal-tinted light surfaces.', false],
+    ]) {
+      await chooseTheme(main, app.dirs, theme, option);
+      await waitFor(
+        async () => (await main.evaluate(() => document.documentElement.dataset.theme)) === theme,
+        { what: `the page ${theme}` },
+      );
+      await tab(main, 'Data');
+      // The chooser holds the page until it is closed.
+      const clicked = click(main, 'Import settings backup');
+      const chooser = await waitFor(() => shownChooser(app), { what: 'the file chooser' });
+      execFileSync('xdotool', ['windowactivate', '--sync', chooser.id]);
+      const at = xGeometry(chooser.id);
+      const [inside] = await grabScreen(
+        at,
+        [[at.width / 2, at.height / 2]],
+        join(out, `import-chooser-${theme}.png`),
+      );
+      execFileSync('xdotool', ['key', 'Escape']);
+      await waitFor(async () => !(await shownChooser(app)), { what: 'the chooser closed' });
+      await clicked;
+      assert.equal(brightness(inside) < 0x60, dark, `chooser at its middle: ${inside}`);
+    }
   });
 
   it('is imported from the file chooser and restores the settings', async () => {

@@ -57,6 +57,61 @@ const listPaneWidth = (main) =>
 const clipboardText = () =>
   execFileSync('xclip', ['-selection', 'clipboard', '-o'], { encoding: 'utf8' });
 
+/** Whether anything of the window scrolls as a whole, and where the detail pane's footer lies. */
+const windowLayout = (main) =>
+  main.evaluate(() => {
+    const page = document.scrollingElement;
+    const area = document.querySelector('main');
+    const footer = [...area.querySelectorAll('footer')].find((f) => f.offsetHeight > 0);
+    const box = footer.getBoundingClientRect();
+    return {
+      pageScrolls: page.scrollHeight > page.clientHeight,
+      areaScrolls: area.scrollHeight > area.clientHeight,
+      footerInside:
+        box.top >= 0 && box.bottom <= window.innerHeight && box.right <= window.innerWidth,
+      footer: `${box.left},${box.top} to ${box.right},${box.bottom} in ${innerWidth}x${innerHeight}`,
+    };
+  });
+
+/**
+ * At the default and the minimum size, with a delete of the shown message waiting out its undo
+ * period: the banner takes its height from the feed, so nothing of the window scrolls and the
+ * detail footer stays in view. Each delete is undone.
+ */
+async function checkDeleteBanner(app, main, theme) {
+  for (const [width, height] of [
+    [1100, 720],
+    [720, 480],
+  ]) {
+    const resized = await app.invoke('main', 'window|set_size', { label: 'main', width, height });
+    assert.equal(resized.ok, true, resized.error);
+    await waitFor(
+      () => main.evaluate((w, h) => innerWidth === w && innerHeight === h, width, height),
+      { what: `the window at ${width}x${height}` },
+    );
+    const pressed = click(main, 'Delete on server');
+    await answerDialog(app);
+    await pressed;
+    await waitFor(async () => (await pageText(main)).includes('Deleting 1 message…'), {
+      what: 'the undo banner',
+    });
+    await sleep(200);
+    await main.screenshot({ path: join(out, `delete-banner-${width}x${height}-${theme}.png`) });
+    const { footer, ...layout } = await windowLayout(main);
+    assert.deepEqual(
+      layout,
+      { pageScrolls: false, areaScrolls: false, footerInside: true },
+      footer,
+    );
+    await click(main, 'Undo');
+    await waitFor(async () => !(await pageText(main)).includes('Deleting'), {
+      what: 'the banner gone',
+    });
+  }
+  await app.invoke('main', 'window|set_size', { label: 'main', width: 1100, height: 720 });
+  await waitFor(() => main.evaluate(() => innerWidth === 1100), { what: 'the default size' });
+}
+
 describe('the feed with 200 stored messages', () => {
   let gotify;
   let app;
@@ -199,6 +254,10 @@ describe('the feed with 200 stored messages', () => {
     });
   });
 
+  it('keeps the window still while the delete banner shows, at the default and the minimum size', async () => {
+    await checkDeleteBanner(app, main, 'light');
+  });
+
   it('copies the body into the system clipboard', async () => {
     await clickRow(main, 150);
     await waitFor(async () => (await detailTitle(main)) === 'Certificate renewed', {
@@ -303,6 +362,12 @@ describe('a pinned message, a critical one and the dark theme', () => {
     await main.screenshot({ path: join(out, 'detail-dark-critical.png') });
   });
 
+  it('keeps the window still while the delete banner shows, in the dark theme', async () => {
+    await clickRow(main, backup.id);
+    await checkDeleteBanner(app, main, 'dark');
+    await clickRow(main, alert.id);
+  });
+
   it("draws the delete's confirmation in the page's dark theme", async () => {
     const pressed = click(main, 'Delete on server');
     const dialog = await waitForDialog(app);
@@ -312,4 +377,104 @@ describe('a pinned message, a critical one and the dark theme', () => {
     await pressed;
     assert.ok(brightness(inside) < 0x60, `dialog background ${inside}`);
   });
+});
+
+/** The list pane scrolled so that a day heading stands at its top with rows under it. */
+async function scrollUnderHeading(main, label) {
+  return main.evaluate((wanted) => {
+    const heading = [...document.querySelectorAll('main h3')].find((h) =>
+      h.textContent.startsWith(wanted),
+    );
+    const pane = heading.closest('.overflow-y-auto');
+    // Into the section by a row and a half, so a row is cut by the heading's lower edge.
+    pane.scrollTop = heading.parentElement.offsetTop - pane.offsetTop + 120;
+    return new Promise((drawn) => requestAnimationFrame(() => requestAnimationFrame(drawn)));
+  }, label);
+}
+
+/** Where the heading at the list's top stands, and what shows at each pixel row of it. */
+const stuckHeading = (main, label) =>
+  main.evaluate((wanted) => {
+    const heading = [...document.querySelectorAll('main h3')].find((h) =>
+      h.textContent.startsWith(wanted),
+    );
+    const scroller = heading.closest('.overflow-y-auto');
+    const pane = scroller.getBoundingClientRect();
+    const box = heading.getBoundingClientRect();
+    // Across the pane's content, left of its scroll bar.
+    const right = pane.left + scroller.clientWidth;
+    const uncovered = [];
+    for (let y = Math.floor(pane.top); y + 1 <= box.bottom; y++)
+      for (const x of [pane.left + 8, (pane.left + right) / 2, right - 8])
+        if (!heading.contains(document.elementFromPoint(x, y + 0.5))) uncovered.push([x, y]);
+    return { gap: box.top - pane.top, uncovered };
+  }, label);
+
+/** Each Markdown preview in view: its height, its line's height and what its content needs. */
+const markdownPreviews = (main) =>
+  main.$$eval('li[data-row-id] .min-w-0.flex-1 > div:nth-child(3)', (boxes) =>
+    boxes
+      .filter((box) => box.getBoundingClientRect().height > 0)
+      .map((box) => ({
+        height: box.clientHeight,
+        line: parseFloat(getComputedStyle(box).lineHeight),
+        content: box.scrollHeight,
+      })),
+  );
+
+describe('rows with long Markdown previews under day headings', () => {
+  let portal;
+  let gotify;
+  let app;
+  let main;
+  before(async () => {
+    mkdirSync(out, { recursive: true });
+    portal = await startSettingsPortal(colorScheme.light);
+    gotify = await startFakeGotify();
+    // Four a day over three days, each first line long enough to wrap several times.
+    for (let id = 1; id <= 12; id++)
+      gotify.pushMessage({
+        id,
+        title: `Deploy ${id}`,
+        message:
+          `Run \`make check\` on **host-${id}**, then _restart_ the [queue](https://ci.test/${id}) ` +
+          'and watch the logs for errors before the next release goes out. '.repeat(3) +
+          '\n\nSecond paragraph.',
+        priority: 5,
+        extras: markdown,
+        date: new Date(Date.now() - (12 - id) * 6 * hourMs - 30 * hourMs).toISOString(),
+      });
+    app = await launchApp({ dirs: await configuredDirs(gotify) });
+    main = await app.page('main');
+    const [mainX] = await app.xWindow('Ombrix');
+    activate(mainX.id);
+    await waitFor(async () => (await rowIds(main)).length === 12, { what: 'the rows' });
+  });
+  after(async () => {
+    await app?.close();
+    await gotify?.stop();
+    await portal?.stop();
+  });
+
+  for (const theme of ['light', 'dark'])
+    it(`cuts each preview at its line and covers the rows under a sticky heading, ${theme}`, async () => {
+      await portal.setColorScheme(colorScheme[theme]);
+      await waitFor(
+        async () => (await main.evaluate(() => document.documentElement.dataset.theme)) === theme,
+        { what: `the ${theme} theme` },
+      );
+      const label = (await sectionHeadings(main))[0].split(' ·')[0];
+      await scrollUnderHeading(main, label);
+      const pane = await main
+        .$('li[data-row-id]')
+        .then((row) => row.evaluateHandle((r) => r.closest('.overflow-y-auto')));
+      await pane.asElement().screenshot({ path: join(out, `sticky-preview-${theme}.png`) });
+      const previews = await markdownPreviews(main);
+      assert.ok(previews.length >= 3, `${previews.length} previews in view`);
+      for (const preview of previews) {
+        assert.equal(preview.height, preview.line, 'one line high');
+        assert.ok(preview.content <= preview.height, `content ${preview.content} px`);
+      }
+      assert.deepEqual(await stuckHeading(main, label), { gap: 0, uncovered: [] });
+    });
 });

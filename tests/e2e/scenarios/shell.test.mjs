@@ -4,7 +4,7 @@ import { dirname, join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { startFakeGotify } from '../fake-gotify.mjs';
-import { configuredDirs, launchApp, storedConfig, waitFor } from '../harness.mjs';
+import { configuredDirs, launchApp, sleep, storedConfig, waitFor } from '../harness.mjs';
 import { colorScheme, startSettingsPortal } from '../settings-portal.mjs';
 
 const out = join(dirname(fileURLToPath(import.meta.url)), '../out');
@@ -131,5 +131,33 @@ describe('the main window against a Gotify server', () => {
     await waitFor(async () => (await main.$('[role="dialog"]')) === null, {
       what: 'the help to close',
     });
+  });
+
+  it('starts every description of the shortcut help at one indent, dark and light', async () => {
+    await main.click('main');
+    await main.keyboard.type('?');
+    const dialog = await main.waitForSelector('[data-shortcut-help="true"]');
+    // Each description's start within its card, and the key rows whose text would not fit.
+    const indents = await dialog.evaluate((help) => ({
+      starts: [
+        ...new Set(
+          [...help.querySelectorAll('dd')].map((dd) => {
+            const card = dd.closest('dl').getBoundingClientRect();
+            return Math.round(dd.getBoundingClientRect().left - card.left);
+          }),
+        ),
+      ],
+      overflowing: [...help.querySelectorAll('dt')]
+        .filter((dt) => dt.scrollWidth > dt.clientWidth)
+        .map((dt) => dt.textContent),
+    }));
+    assert.equal(indents.starts.length, 1, `description starts: ${indents.starts}`);
+    assert.deepEqual(indents.overflowing, []);
+    await dialog.screenshot({ path: join(out, 'shortcut-help-dark.png') });
+    await portal.setColorScheme(colorScheme.light);
+    await waitFor(async () => (await themeOf(main)) === 'light', { what: 'the light theme' });
+    await sleep(200);
+    await dialog.screenshot({ path: join(out, 'shortcut-help-light.png') });
+    await main.keyboard.press('Escape');
   });
 });
