@@ -7,6 +7,7 @@
 //   gotify.setAuthFailure(401); gotify.closeStreamsWith(1008); gotify.stall(true);
 //   await gotify.goDown(); await gotify.comeUp();
 //   await gotify.stop();
+//   const onMysql = await startFakeGotify({ database: 'mysql' }); // listed dates less precise
 import { createServer } from 'node:http';
 import { WebSocketServer } from 'ws';
 
@@ -77,6 +78,40 @@ function defaultApplications() {
 /** A wall-clock time in milliseconds with the fraction, comparable across processes. */
 export const preciseNow = () => performance.timeOrigin + performance.now();
 
+// What a real server's database keeps of a message's date, read back by every listing: MySQL's
+// datetime(3) milliseconds in the server's zone, PostgreSQL microseconds, often in UTC. Both round
+// to what they keep. The stream and a POST's answer carry the server's in-memory time instead:
+// nanoseconds in its own zone.
+const DATABASES = {
+  mysql: { digits: 3, utc: false },
+  postgres: { digits: 6, utc: true },
+};
+const STREAM_DIGITS = 9;
+
+/** Nanoseconds since the epoch, now: the clock's microseconds and a nanosecond tail. */
+const nowNanos = () =>
+  BigInt(Math.round(preciseNow() * 1000)) * 1000n + (process.hrtime.bigint() % 1000n);
+
+function zoneSuffix(offsetMinutes) {
+  if (offsetMinutes === 0) return 'Z';
+  const size = Math.abs(offsetMinutes);
+  const two = (n) => String(n).padStart(2, '0');
+  return `${offsetMinutes < 0 ? '-' : '+'}${two(Math.floor(size / 60))}:${two(size % 60)}`;
+}
+
+/** An RFC 3339 text of `nanos`, rounded to `digits` fraction digits, at the zone's offset. */
+function dateText(nanos, digits, offsetMinutes) {
+  const unit = 10n ** BigInt(STREAM_DIGITS - digits);
+  const rounded = ((nanos + unit / 2n) / unit) * unit;
+  const local = rounded + BigInt(offsetMinutes) * 60_000_000_000n;
+  const seconds = local / 1_000_000_000n;
+  const fraction = String(local % 1_000_000_000n)
+    .padStart(STREAM_DIGITS, '0')
+    .slice(0, digits);
+  const clock = new Date(Number(seconds) * 1000).toISOString().slice(0, 19);
+  return `${clock}.${fraction}${zoneSuffix(offsetMinutes)}`;
+}
+
 /** A whole number query parameter within bounds, its default when absent, else null. */
 function intParam(params, name, fallback, min, max) {
   const text = params.get(name);
@@ -95,8 +130,21 @@ function readBody(req) {
   });
 }
 
-export async function startFakeGotify({ port = 0, token = 'CfakeClientTok1' } = {}) {
+/**
+ * `database` ('mysql' or 'postgres') makes listings carry the dates as that database keeps them,
+ * while the stream carries them with nanoseconds at `zoneMinutes` from UTC; without it every
+ * answer carries the same millisecond text in UTC.
+ */
+export async function startFakeGotify({
+  port = 0,
+  token = 'CfakeClientTok1',
+  database = null,
+  zoneMinutes = 60,
+} = {}) {
+  const kept = database === null ? null : DATABASES[database];
+  if (kept === undefined) throw new Error(`no such database: ${database}`);
   const messages = []; // newest first, as the server lists them
+  const instants = new Map(); // message id -> nanoseconds, of the messages dated by the server
   const applications = defaultApplications();
   const requests = []; // { method, url, headers, at } of every request and upgrade
   const pushedAt = new Map(); // message id -> when its frame went to the streams
@@ -114,21 +162,30 @@ export async function startFakeGotify({ port = 0, token = 'CfakeClientTok1' } = 
 
   /** Stores a message (filling in id, app and date) and sends it to every stream. */
   function pushMessage(fields = {}) {
+    const nanos = nowNanos();
     const message = {
       id: nextId++,
       appid: applications[0]?.id ?? 1,
       title: '',
       message: '',
       priority: 0,
-      date: new Date().toISOString(),
+      date: kept === null ? new Date().toISOString() : dateText(nanos, STREAM_DIGITS, zoneMinutes),
       ...fields,
     };
     if (message.id >= nextId) nextId = message.id + 1;
+    if (kept !== null && fields.date === undefined) instants.set(message.id, nanos);
     messages.unshift(message);
     const frame = JSON.stringify(message);
     pushedAt.set(message.id, preciseNow());
     everyStream((ws) => ws.send(frame));
     return message;
+  }
+
+  /** A message as the database gives it back. */
+  function asStored(message) {
+    const nanos = instants.get(message.id);
+    if (nanos === undefined) return message;
+    return { ...message, date: dateText(nanos, kept.digits, kept.utc ? 0 : zoneMinutes) };
   }
 
   // As the server pages: newest first, ids below `since` (0: from the newest), and `next` only
@@ -138,7 +195,7 @@ export async function startFakeGotify({ port = 0, token = 'CfakeClientTok1' } = 
     const since = intParam(url.searchParams, 'since', 0, 0, Number.MAX_SAFE_INTEGER);
     if (limit === null || since === null) return null;
     const below = messages.filter((m) => since === 0 || m.id < since);
-    const page = below.slice(0, limit);
+    const page = below.slice(0, limit).map(asStored);
     const paging = { size: page.length, since: 0, limit };
     if (below.length > limit) {
       paging.since = page[page.length - 1].id;
@@ -270,6 +327,12 @@ export async function startFakeGotify({ port = 0, token = 'CfakeClientTok1' } = 
     requests,
 
     pushMessage,
+
+    /** The message of this id as a listing gives it. */
+    listed(id) {
+      const message = messages.find((m) => m.id === id);
+      return message && asStored(message);
+    },
 
     /** Sends a message as a program does: POST /message with an application's token. */
     async post(fields, appToken = applications[0].token) {

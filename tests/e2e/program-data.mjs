@@ -1,6 +1,7 @@
 // What the live-road scenarios read from and do to the running program: its message database,
 // its main area's text, its main window hidden as in the tray.
 import assert from 'node:assert/strict';
+import { isDeepStrictEqual } from 'node:util';
 import { sleep, waitFor } from './harness.mjs';
 
 /** The rows of the message database, lowest id first: { id, title, priority }. */
@@ -45,4 +46,38 @@ export async function hideMainWindow(app) {
     { what: 'the main window without the focus' },
   );
   await sleep(300);
+}
+
+/** The texts of the header's connection badges, e.g. "Connected" and "live". */
+export const headerBadges = (page) =>
+  page.$$eval('#root > div > header span:not([aria-hidden])', (spans) =>
+    spans.map((s) => s.textContent),
+  );
+
+/** The feed's rows in the order listed: { id, title }; a row's first clipped line is its title. */
+export const listedRows = (page) =>
+  page.$$eval('li[data-row-id]', (rows) =>
+    rows.map((row) => ({
+      id: Number(row.dataset.rowId),
+      title: row.querySelector('span.truncate')?.textContent,
+    })),
+  );
+
+/**
+ * Waits until `read()` gives `expected`; once the wait runs out, asserts the last value read, so
+ * a failure shows what was there instead.
+ */
+export async function waitForValue(read, expected, { what, timeout } = {}) {
+  let last;
+  try {
+    await waitFor(
+      async () => {
+        last = await read();
+        return isDeepStrictEqual(last, expected);
+      },
+      { what, timeout },
+    );
+  } catch {
+    assert.deepEqual(last, expected, what);
+  }
 }

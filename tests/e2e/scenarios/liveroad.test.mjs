@@ -5,14 +5,15 @@ import { startFakeGotify } from '../fake-gotify.mjs';
 import { configuredDirs, launchApp, waitFor } from '../harness.mjs';
 import { startNotificationDaemon } from '../notification-daemon.mjs';
 import { clickRow } from '../page-actions.mjs';
-import { hideMainWindow, mainText, showMainWindow, storedMessages } from '../program-data.mjs';
+import {
+  headerBadges,
+  hideMainWindow,
+  mainText,
+  showMainWindow,
+  storedMessages,
+} from '../program-data.mjs';
 
 const xdotool = (...args) => execFileSync('xdotool', args, { encoding: 'utf8' }).trim();
-
-const headerBadges = (page) =>
-  page.$$eval('#root > div > header span:not([aria-hidden])', (spans) =>
-    spans.map((s) => s.textContent),
-  );
 
 const waitForLive = (page, timeout) =>
   waitFor(async () => (await headerBadges(page)).join() === 'Connected,live', {

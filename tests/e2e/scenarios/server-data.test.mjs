@@ -1,14 +1,24 @@
 import assert from 'node:assert/strict';
+import { existsSync, readFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { startFakeGotify } from '../fake-gotify.mjs';
 import { configuredDirs, launchApp, sleep, waitFor } from '../harness.mjs';
-import { click, pageText } from '../page-actions.mjs';
-import { hideMainWindow, mainText, showMainWindow, storedMessages } from '../program-data.mjs';
+import { click, clickRow, pageText } from '../page-actions.mjs';
+import {
+  hideMainWindow,
+  listedRows,
+  mainText,
+  showMainWindow,
+  storedMessages,
+  waitForValue,
+} from '../program-data.mjs';
 
 const waitForText = (page, text, timeout) =>
   waitFor(async () => (await mainText(page)).includes(text), { timeout, what: `"${text}"` });
 
 const titles = (rows) => rows.map((row) => row.title);
+const ids = (rows) => rows.map((row) => row.id);
 
 /** Replaces the text of an input as a user does: select all, then type. */
 async function retype(page, selector, text) {
@@ -114,3 +124,72 @@ describe('a program started while a proxy answers 503', () => {
     await waitForText(main, 'Behind the proxy');
   });
 });
+
+/** The pins saved in the local-state file of one instance's folders. */
+function savedPins(dirs) {
+  const file = join(dirs.config, 'net.ombrix.app', 'local_state.json');
+  return existsSync(file) ? (JSON.parse(readFileSync(file, 'utf8')).state?.pinned ?? []) : [];
+}
+
+/** Whether the feed's row of message `id` says it is pinned. */
+const rowPinned = (page, id) =>
+  page.$eval(`li[data-row-id="${id}"]`, (row) => row.textContent.includes('pinned'));
+
+// A real server streams a new message with its in-memory time but lists it from its database,
+// which keeps less of it: the same message comes back under another date text.
+for (const database of ['mysql', 'postgres']) {
+  describe(`a server on ${database}, whose listings keep less of a date than its stream`, () => {
+    let gotify;
+    let dirs;
+    let app;
+    before(async () => {
+      gotify = await startFakeGotify({ database });
+      dirs = await configuredDirs(gotify);
+      app = await launchApp({ dirs, keepDirs: true });
+      await waitFor(() => gotify.openStreams() === 1, { what: 'the stream' });
+    });
+    after(async () => {
+      await app?.close();
+      await gotify?.stop();
+    });
+
+    it('keeps every message stored from the stream across a restart', async () => {
+      const streamed = [];
+      for (let n = 1; n <= 60; n += 1)
+        streamed.push(gotify.pushMessage({ title: `Streamed ${n}`, message: 'live', priority: 5 }));
+      await waitForValue(async () => ids(await storedMessages(app)), ids(streamed), {
+        what: 'the streamed messages stored',
+      });
+      const [first] = streamed;
+      assert.notEqual(gotify.listed(first.id).date, first.date, 'listed under another text');
+      const pinned = streamed[54].id; // among the newest 50, which any connect lists again
+      await clickRow(await app.page('main'), pinned);
+      await click(await app.page('main'), 'Pin');
+      await waitFor(() => savedPins(dirs).includes(pinned), { what: 'the pin saved' });
+
+      await app.close();
+      const opened = gotify.streamsOpened();
+      app = await launchApp({ dirs, keepDirs: true });
+      await waitFor(() => gotify.streamsOpened() > opened && gotify.openStreams() === 1, {
+        what: 'the stream after the restart',
+      });
+      // Stored once the connect's own writes are done: they run first in, first out.
+      const later = gotify.pushMessage({ title: 'After the restart', message: 'live' });
+      await waitFor(async () => ids(await storedMessages(app)).includes(later.id), {
+        what: 'the message streamed after the connect stored',
+      });
+      const every = [...ids(streamed), later.id];
+      const missing = (present) => every.filter((id) => !present.includes(id));
+      assert.deepEqual(
+        missing(ids(await storedMessages(app))),
+        [],
+        'ids missing from the database',
+      );
+      const main = await app.page('main');
+      await waitForValue(async () => missing(ids(await listedRows(main))), [], {
+        what: 'ids missing from the feed',
+      });
+      assert.equal(await rowPinned(main, pinned), true, `message ${pinned} still pinned`);
+    });
+  });
+}
