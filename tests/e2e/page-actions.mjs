@@ -29,6 +29,8 @@ export const tab = (page, label) => click(page, label, '[role="tab"]');
  */
 export async function clickRow(page, id) {
   const selector = `li[data-row-id="${id}"] [role="button"]`;
+  // A window without the focus draws what came at most once a second.
+  await page.waitForSelector(selector, { timeout: 10_000 });
   await page.$eval(selector, (row) => row.scrollIntoView({ block: 'nearest' }));
   await page.evaluate(
     () => new Promise((drawn) => requestAnimationFrame(() => requestAnimationFrame(drawn))),
