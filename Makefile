@@ -1,6 +1,7 @@
 # make run   — install what is missing, build, start Ombrix
 # make test  — the same set-up, then every test (host, page, end-to-end)
 # make bench — the same set-up, then the benchmarks
+# make package — the same set-up, then the Debian package build/ombrix_<version>_amd64.deb
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
@@ -35,6 +36,10 @@ test-e2e:
 
 bench: host
 	bench/run.sh $(BUILD)
+
+.PHONY: package
+package: host
+	cmake --build $(BUILD) --target package
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

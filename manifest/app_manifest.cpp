@@ -8,8 +8,14 @@
 #ifndef OMBRIX_UPDATE_PUBKEY
 #error "OMBRIX_UPDATE_PUBKEY must be set by the build"
 #endif
+#ifndef OMBRIX_VERSION
+#error "OMBRIX_VERSION must be set by the build"
+#endif
 #ifndef OMBRIX_UPDATE_CA
 #error "OMBRIX_UPDATE_CA must be set by the build (empty for the system's authorities)"
+#endif
+#ifndef OMBRIX_DPKG_ROOT
+#error "OMBRIX_DPKG_ROOT must be set by the build (empty for the system's own)"
 #endif
 
 namespace manifest {
@@ -109,7 +115,7 @@ QList<Capability> capabilities() {
 framework::AppContext generated_context(framework::AssetTable assets) {
     framework::AppContext ctx;
     ctx.config.productName = QString::fromLatin1(manifest::kProductName);
-    ctx.config.version = QString::fromLatin1(manifest::kVersion);
+    ctx.config.version = QStringLiteral(OMBRIX_VERSION);
     ctx.config.identifier = QString::fromLatin1(manifest::kIdentifier);
     ctx.config.scheme = QString::fromLatin1(manifest::kScheme);
     ctx.config.windows = manifest::windows();
@@ -128,9 +134,13 @@ framework::AppContext generated_context(framework::AssetTable assets) {
     // A build that names its own authority trusts it alone; the program's own trusts the system's.
     if (const QString ca = QStringLiteral(OMBRIX_UPDATE_CA); !ca.isEmpty())
         updater.insert(QStringLiteral("certificateAuthorities"), QJsonArray{ca});
+    // Only test builds install into a root of their own; the program's own installs into the
+    // system.
+    if (const QString root = QStringLiteral(OMBRIX_DPKG_ROOT); !root.isEmpty())
+        updater.insert(QStringLiteral("dpkgRoot"), root);
     ctx.config.plugins = {{"updater", updater}};
     ctx.package = {
-        QStringLiteral("Ombrix"), QString::fromLatin1(manifest::kVersion), QStringLiteral("Ombrix"),
+        QStringLiteral("Ombrix"), QStringLiteral(OMBRIX_VERSION), QStringLiteral("Ombrix"),
         QStringLiteral("Ombrix — desktop companion for Gotify"), QStringLiteral("ombrix")};
     ctx.defaultWindowIcon =
         QImage(QStringLiteral(":/icons/32x32.png")).convertToFormat(QImage::Format_RGBA8888);

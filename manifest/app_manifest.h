@@ -1,16 +1,14 @@
 #pragma once
 
-#include "ombrix_version.h"
-
 #include "core/context.h"
 
 // The program's static configuration: identity, windows, policy, permissions, updater settings.
+// The version and the updater settings are settings of each build of it (manifest/CMakeLists.txt).
 namespace manifest {
 
 inline constexpr char kScheme[] = "ombrix";
 inline constexpr char kIdentifier[] = "net.ombrix.app";
 inline constexpr char kProductName[] = "Ombrix";
-inline constexpr char kVersion[] = OMBRIX_VERSION;
 
 QString contentSecurityPolicy();
 QList<framework::WindowConfig> windows();

@@ -18,7 +18,8 @@ int run(int argc, char** argv) {
     // The name desktop panels show for the tray item; files and the keyring entry go by the
     // identifier (see the builder).
     QApplication::setApplicationName(QString::fromLatin1(manifest::kProductName));
-    QApplication::setApplicationVersion(QString::fromLatin1(manifest::kVersion));
+    // The desktop entry the package installs: desktops attribute windows and notifications by it.
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(manifest::kIdentifier));
 
     framework::Builder builder = program_builder();
 
@@ -32,6 +33,7 @@ int run(int argc, char** argv) {
     if (panicked || !context)
         framework::fatal(
             QStringLiteral("the generated application context panicked during creation"));
+    QApplication::setApplicationVersion(context->config.version);
 
     QString buildError;
     const auto app = builder.build(std::move(*context), &buildError);

@@ -7,6 +7,7 @@
 #include "services/notification/notification_service.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -65,6 +66,21 @@ TEST_F(NotifierTest, SendsOnlyNameSummaryBodyAndUrgency) {
     EXPECT_EQ(hints.value("urgency").metaType(), QMetaType::fromType<uchar>());
     EXPECT_EQ(a[7].metaType(), QMetaType::fromType<int>());
     EXPECT_EQ(a[7].toInt(), -1);
+}
+
+TEST_F(NotifierTest, NamesTheProgramsDesktopEntryAndItsIcon) {
+    ASSERT_TRUE(bus.startNotificationDaemon());
+    QGuiApplication::setDesktopFileName(QStringLiteral("net.sample.app"));
+    DesktopNotifier notifier(bus.connection(), nullptr);
+    const auto outcome = notify(notifier, {"Sample", "Title", "Body", uchar(2)});
+    ASSERT_TRUE(wait(outcome));
+    QGuiApplication::setDesktopFileName({});
+    const QList<QVariantList> calls = bus.calls("Notify");
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_EQ(calls[0][2].toString(), "net.sample.app");
+    const QVariantMap hints = qdbus_cast<QVariantMap>(calls[0][6]);
+    EXPECT_EQ(hints.value("desktop-entry").toString(), "net.sample.app");
+    EXPECT_EQ(hints.value("urgency").toInt(), 2);
 }
 
 TEST_F(NotifierTest, WithoutUrgencyNoHintIsSent) {

@@ -2,7 +2,9 @@
 
 #include "services/updater/relauncher.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace framework::updater;
 using namespace updatertest;
@@ -254,7 +256,8 @@ TEST_F(UpdaterTest, InstallsADebianPackageWithPkexecAndDpkgFromAPrivateFolder) {
     const QString fake = dir.filePath("bin/pkexec");
     writeFile(fake,
               "#!/bin/sh\nhere=$(dirname \"$0\")\nprintf '%s\\n' \"$@\" > \"$here/args\"\n"
-              "cp \"$3\" \"$here/got.deb\"\nstat -c %a \"$(dirname \"$3\")\" > \"$here/mode\"\n"
+              "for package; do :; done\ncp \"$package\" \"$here/got.deb\"\n"
+              "stat -c %a \"$(dirname \"$package\")\" > \"$here/mode\"\n"
               "echo 'dpkg: error: broken package' >&2\nexit $(cat \"$here/exit-code\")\n",
               kExecutable);
     const QString dpkg = dir.filePath("bin/dpkg");
@@ -297,6 +300,23 @@ TEST_F(UpdaterTest, InstallsADebianPackageWithPkexecAndDpkgFromAPrivateFolder) {
         EXPECT_TRUE(QDir(tempRoot).isEmpty()) << "the private folder goes with the install";
     }
 
+    // A root of its own holds none of the program's dependencies: dpkg is told not to look.
+    writeFile(dir.filePath("bin/exit-code"), "0");
+    UpdaterOptions ownRoot = options();
+    ownRoot.installation = {Installation::Kind::Debian, dir.filePath("root/usr/bin/ombrix")};
+    ownRoot.platformKeys = platformKeys(Installation::Kind::Debian);
+    ownRoot.tools.pkexec = fake;
+    ownRoot.tools.dpkg = dpkg;
+    ownRoot.tools.dpkgRoot = dir.filePath("root");
+    Updater intoRoot(ownRoot);
+    const auto intoRootInstalled = checkAndInstall(intoRoot);
+    ASSERT_TRUE(intoRootInstalled.ok()) << intoRootInstalled.error().toStdString();
+    const QStringList args =
+        QString::fromUtf8(contents(dir.filePath("bin/args"))).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(args.size(), 5);
+    EXPECT_EQ(args.mid(0, 4),
+              (QStringList{dpkg, "--root=" + dir.filePath("root"), "--force-depends", "-i"}));
+
     UpdaterOptions noPkexec = options();
     noPkexec.installation = {Installation::Kind::Debian, dir.filePath("usr/bin/ombrix")};
     noPkexec.platformKeys = platformKeys(Installation::Kind::Debian);
@@ -324,4 +344,25 @@ TEST(UpdaterRelaunch, StartsTheNewVersionOnlyOnceThisProcessHasEnded) {
     running.kill();
     running.waitForFinished();
     EXPECT_TRUE(QTest::qWaitFor([&marker] { return QFile::exists(marker); }, 10000));
+}
+
+// A file this process holds open without close-on-exec does not live on in the new version.
+TEST(UpdaterRelaunch, TheNewVersionInheritsNoOpenFileButTheStandardThree) {
+    QTemporaryDir dir;
+    const QString listing = dir.filePath("fds");
+    const QString program = dir.filePath("new version");
+    writeFile(program,
+              "#!/bin/sh\nls /proc/$$/fd > \"$(dirname \"$0\")/fds.part\"\n"
+              "mv \"$(dirname \"$0\")/fds.part\" \"$(dirname \"$0\")/fds\"\n",
+              kExecutable);
+    const int held = ::open(dir.filePath("held").toLocal8Bit().constData(), O_CREAT | O_RDWR, 0600);
+    ASSERT_GE(held, 0);
+    const auto started = startAfterExit(program, 0x7fffffff); // no such process: starts at once
+    ::close(held);
+    ASSERT_TRUE(started.ok()) << started.error().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&listing] { return QFile::exists(listing); }, 10000));
+    const QStringList fds =
+        QString::fromUtf8(loopback::readAll(listing)).split('\n', Qt::SkipEmptyParts);
+    // The shell's own descriptor that `ls` lists through may be there too, never the held one.
+    EXPECT_FALSE(fds.contains(QString::number(held))) << fds.join(' ').toStdString();
 }

@@ -250,17 +250,17 @@ TEST(UpdaterInstallation, FindsHowThisProgramWasInstalled) {
     };
     const QString appImage = make("Apps/Ombrix.AppImage");
     const QString mounted = make("mount/usr/bin/ombrix");
-    const QString installed = make("usr/bin/ombrix");
-    QFile list(dir.filePath("dpkg/ombrix.list"));
-    QDir().mkpath(dir.filePath("dpkg"));
+    // A root of dpkg's own: its database lists the files as they stand inside the root.
+    const QString root = dir.filePath("root");
+    const QString installed = make("root/usr/bin/ombrix");
+    QFile list(make("root/var/lib/dpkg/info/ombrix.list"));
     list.open(QIODevice::WriteOnly);
-    list.write(("/.\n/usr\n" + dir.filePath("usr/bin") + "\n" + installed + "\n").toUtf8());
+    list.write("/.\n/usr\n/usr/bin\n/usr/bin/ombrix\n");
     list.close();
 
     QProcessEnvironment fromAppImage;
     fromAppImage.insert("APPIMAGE", appImage);
     fromAppImage.insert("APPDIR", dir.filePath("mount"));
-    const QString dpkg = dir.filePath("dpkg");
 
     struct Row {
         const char* name;
@@ -279,10 +279,12 @@ TEST(UpdaterInstallation, FindsHowThisProgramWasInstalled) {
     };
     for (const Row& row : rows) {
         const Installation found =
-            detectInstallation(row.environment, row.executable, "ombrix", dpkg);
+            detectInstallation(row.environment, row.executable, "ombrix", root);
         EXPECT_EQ(found.kind, row.kind) << row.name;
         EXPECT_EQ(found.path, row.path) << row.name;
     }
-    EXPECT_EQ(detectInstallation({}, installed, "other-package", dpkg).kind,
+    EXPECT_EQ(detectInstallation({}, installed, "other-package", root).kind,
               Installation::Kind::Other);
+    // The system's database does not list a file of another root.
+    EXPECT_EQ(detectInstallation({}, installed, "ombrix").kind, Installation::Kind::Other);
 }

@@ -2,7 +2,7 @@
 // bus that records every Notify call with the time it arrived.
 //
 //   const daemon = await startNotificationDaemon();
-//   const [call] = await daemon.waitForCalls(1);   // { at, summary, body, hints: { urgency } }
+//   const [call] = await daemon.waitForCalls(1);   // { at, appName, appIcon, summary, body, hints }
 //   await daemon.stop();
 import { execFile, spawn } from 'node:child_process';
 import { dirname, join } from 'node:path';

@@ -1,8 +1,10 @@
 // The loopback HTTPS update server of the end-to-end updater scenario, on the port and with the
 // certificate that the test build of the program (tests/e2e/CMakeLists.txt) was made for. It offers
-// the build's test package, signed at start with the build's test key as the offered release.
+// one of the build's test packages (the AppImage unless told), signed at start with the build's
+// test key as the offered release under its platform key.
 //
 //   const server = await startUpdateServer(fixture, { version: '0.3.23', notes: '...' });
+//   const server = await startUpdateServer(fixture, { version, debian: true });
 //   server.requests; await server.stop();
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
@@ -10,14 +12,25 @@ import { createServer } from 'node:https';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
-/** The test build's files: its program, the server's port, certificate and key, the package. */
+/** The test build's files: its program, the server's port, certificate and key, the packages. */
 export function readUpdateFixture(programDir) {
   return JSON.parse(readFileSync(join(programDir, 'e2e-updater', 'fixture.json'), 'utf8'));
 }
 
-const platform = 'linux-x86_64-appimage';
+const offers = {
+  appImage: (fixture) => ({
+    file: fixture.package,
+    path: '/Ombrix.AppImage',
+    platform: 'linux-x86_64-appimage',
+  }),
+  debian: (fixture) => ({
+    file: fixture.debianUpdate,
+    path: '/ombrix_amd64.deb',
+    platform: 'linux-x86_64-deb',
+  }),
+};
 
-function signature(fixture, version) {
+function signature(fixture, { file, platform }, version) {
   const dir = mkdtempSync(join(tmpdir(), 'ombrix-sign-'));
   try {
     const sig = join(dir, 'package.minisig');
@@ -28,7 +41,7 @@ function signature(fixture, version) {
         '-s',
         fixture.signingKey,
         '-m',
-        fixture.package,
+        file,
         '-x',
         sig,
         '-t',
@@ -42,16 +55,17 @@ function signature(fixture, version) {
   }
 }
 
-export async function startUpdateServer(fixture, { version, notes }) {
+export async function startUpdateServer(fixture, { version, notes, debian = false }) {
   const origin = `https://127.0.0.1:${fixture.port}`;
+  const offer = offers[debian ? 'debian' : 'appImage'](fixture);
   const manifest = JSON.stringify({
     version,
     notes,
     pub_date: '2024-05-01T00:00:00Z',
     platforms: {
-      [platform]: {
-        url: `${origin}/Ombrix.AppImage`,
-        signature: signature(fixture, version),
+      [offer.platform]: {
+        url: `${origin}${offer.path}`,
+        signature: signature(fixture, offer, version),
       },
     },
   });
@@ -64,7 +78,7 @@ export async function startUpdateServer(fixture, { version, notes }) {
         res.setHeader('content-type', 'application/json');
         return res.end(manifest);
       }
-      if (req.url === '/Ombrix.AppImage') return res.end(readFileSync(fixture.package));
+      if (req.url === offer.path) return res.end(readFileSync(offer.file));
       res.statusCode = 404;
       res.end();
     },

@@ -3,6 +3,7 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QGuiApplication>
 #include <QVariantMap>
 
 namespace framework {
@@ -91,11 +92,16 @@ void DesktopNotifier::notify(const DesktopNotification& notification, Done done)
 void DesktopNotifier::send(const DesktopNotification& notification, const Done& done) {
     const bool markup = capabilities_->contains(QStringLiteral("body-markup"));
     QVariantMap hints;
+    // The desktop attributes the notification to the program's desktop entry and shows the icon
+    // installed under the same name; a program run from its build folder has neither.
+    const QString entry = QGuiApplication::desktopFileName();
+    if (!entry.isEmpty())
+        hints.insert(QStringLiteral("desktop-entry"), entry);
     if (notification.urgency)
         hints.insert(QStringLiteral("urgency"), QVariant::fromValue(*notification.urgency));
     QDBusMessage call =
         QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
-    call << notification.appName << uint(0) << QString() << notification.summary
+    call << notification.appName << uint(0) << entry << notification.summary
          << (markup ? escapeMarkup(notification.body) : notification.body) << QStringList() << hints
          << int(-1);
     whenDone<QDBusPendingReply<uint>>(

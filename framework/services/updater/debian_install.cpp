@@ -56,7 +56,12 @@ void DebianInstall::start(const VerifiedPackage& package, Finished finished) {
         return later(
             QStringLiteral("could not write %1: %2").arg(file.fileName(), file.errorString()));
     file.close();
-    process_.start(pkexec, {dpkg, QStringLiteral("-i"), file.fileName()});
+    QStringList arguments{dpkg};
+    if (!tools_.dpkgRoot.isEmpty())
+        arguments << QStringLiteral("--root=") + tools_.dpkgRoot
+                  << QStringLiteral("--force-depends");
+    arguments << QStringLiteral("-i") << file.fileName();
+    process_.start(pkexec, arguments);
 }
 
 void DebianInstall::onExited(int exitCode, QProcess::ExitStatus status) {

@@ -12,8 +12,9 @@
 
 namespace framework::updater {
 
-// Installs a Debian package with `pkexec dpkg -i`, from a private temporary folder that goes
-// when the install ends. The programs get an argument vector; no shell reads anything.
+// Installs a Debian package with `pkexec dpkg -i` (into the tools' root when they name one), from
+// a private temporary folder that goes when the install ends. The programs get an argument vector;
+// no shell reads anything.
 class DebianInstall : public QObject {
     Q_OBJECT
 public:

@@ -9,6 +9,9 @@ namespace framework::updater {
 struct InstallTools {
     QString pkexec = QStringLiteral("pkexec"); // asks the user for the right to run dpkg as root
     QString dpkg = QStringLiteral("dpkg");
+    // Empty: the system's. Else a root of its own with its own database (dpkg's --root), which
+    // holds this program and none of the packages it depends on.
+    QString dpkgRoot;
     QString tempRoot = QDir::tempPath(); // where a package waits for dpkg, in a private folder
 };
 

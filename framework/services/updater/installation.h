@@ -14,9 +14,9 @@ struct Installation {
 
 // An AppImage when APPIMAGE names a file and this executable runs from inside that image's
 // mount (APPDIR): a program started from some other AppImage inherits its APPIMAGE, and must
-// not overwrite it. A Debian package when dpkg lists this executable under `packageName`.
+// not overwrite it. A Debian package when the database of dpkg in `dpkgRoot` (empty: the
+// system's) lists this executable under `packageName`.
 Installation detectInstallation(const QProcessEnvironment& environment, const QString& executable,
-                                const QString& packageName,
-                                const QString& dpkgInfoDir = QStringLiteral("/var/lib/dpkg/info"));
+                                const QString& packageName, const QString& dpkgRoot = {});
 
 } // namespace framework::updater

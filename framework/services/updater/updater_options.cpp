@@ -38,8 +38,10 @@ UpdaterOptions updaterOptions(const QJsonObject& settings, const QString& produc
     options.tls = tlsTrusting(settings.value(QStringLiteral("certificateAuthorities")).toArray());
     options.product = product;
     options.currentVersion = currentVersion;
+    options.tools.dpkgRoot = settings.value(QStringLiteral("dpkgRoot")).toString();
     options.installation = detectInstallation(QProcessEnvironment::systemEnvironment(),
-                                              QCoreApplication::applicationFilePath(), packageName);
+                                              QCoreApplication::applicationFilePath(), packageName,
+                                              options.tools.dpkgRoot);
     options.platformKeys = platformKeys(options.installation.kind);
     return options;
 }

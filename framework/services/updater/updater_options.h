@@ -27,7 +27,8 @@ struct UpdaterOptions {
 
 // The options of this process: `settings` is the manifest's updater settings ({"endpoints":
 // [...], "pubkey": "...", and optionally "certificateAuthorities": [Base64 of a DER certificate,
-// ...], the only authorities the update server may then chain to); the installation is found from
+// ...], the only authorities the update server may then chain to, and "dpkgRoot": a folder that
+// test builds install into instead of the system); the installation is found from
 // the environment and this executable.
 UpdaterOptions updaterOptions(const QJsonObject& settings, const QString& product,
                               const QString& currentVersion, const QString& packageName);

@@ -13,6 +13,7 @@ import json, sys, time
 hints = {str(k): (int(v) if isinstance(v, int) else str(v)) for k, v in args[6].items()}
 sys.stdout.write(json.dumps({
     'at': time.time_ns() / 1e6, 'appName': str(args[0]), 'replacesId': int(args[1]),
+    'appIcon': str(args[2]),
     'summary': str(args[3]), 'body': str(args[4]), 'hints': hints, 'timeout': int(args[7]),
 }) + '\\n')
 sys.stdout.flush()

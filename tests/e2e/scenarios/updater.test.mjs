@@ -1,7 +1,19 @@
 import assert from 'node:assert/strict';
-import { existsSync, readFileSync, statSync, writeFileSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import {
+  existsSync,
+  mkdirSync,
+  readFileSync,
+  readdirSync,
+  readlinkSync,
+  rmSync,
+  statSync,
+  writeFileSync,
+} from 'node:fs';
 import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { after, before, describe, it } from 'node:test';
+import puppeteer from 'puppeteer-core';
 import { binary, launchApp, makeDirs, waitFor } from '../harness.mjs';
 import { click, pageText, tab } from '../page-actions.mjs';
 import { readUpdateFixture, startUpdateServer } from '../update-server.mjs';
@@ -72,5 +84,105 @@ describe('the About tab updates the program from a signed release', () => {
     assert.deepEqual(readFileSync(installed), readFileSync(fixture.package));
     assert.equal(statSync(installed).mode & 0o777, 0o755);
     assert.deepEqual(server.requests, ['/latest.json', '/Ombrix.AppImage']);
+  });
+});
+
+/** The processes running `program`, by their executable. */
+function processesOf(program) {
+  return readdirSync('/proc')
+    .filter((name) => /^\d+$/.test(name))
+    .filter((pid) => {
+      try {
+        return readlinkSync(`/proc/${pid}/exe`) === program;
+      } catch {
+        return false; // gone, or not ours to look at
+      }
+    })
+    .map(Number);
+}
+
+/** The host's version as a program on the DevTools `port` reports it. */
+async function versionOnPort(port) {
+  const browser = await puppeteer.connect({
+    browserURL: `http://127.0.0.1:${port}`,
+    defaultViewport: null,
+  });
+  try {
+    const target = await browser.waitForTarget((t) => t.url().startsWith('ombrix:'));
+    const page = await target.page();
+    await page.waitForFunction(() => document.readyState === 'complete');
+    return await page.evaluate(() => window.__framework.invoke('app|version', {}));
+  } finally {
+    browser.disconnect();
+  }
+}
+
+// The test program installed from its Debian package into a root of its own with a database of its
+// own (dpkg --root), where the libraries it needs are not installed: dpkg is not to check them. The
+// update it is offered is the same program packaged one version later; pkexec is a stand-in that
+// runs dpkg as this user, who owns the root.
+describe('an installed Debian package updates itself from a signed release', () => {
+  const fixture = readUpdateFixture(dirname(binary));
+  const root = fixture.dpkgRoot;
+  const installed = join(root, 'usr/bin/ombrix');
+  const dpkgQuery = (...args) =>
+    execFileSync('dpkg-query', [`--admindir=${root}/var/lib/dpkg`, ...args], { encoding: 'utf8' });
+  const fakePkexec = fileURLToPath(new URL('../updater/bin', import.meta.url));
+  let server;
+  let app;
+  let main;
+  before(async () => {
+    rmSync(root, { recursive: true, force: true });
+    for (const dir of ['info', 'updates'])
+      mkdirSync(join(root, 'var/lib/dpkg', dir), { recursive: true });
+    writeFileSync(join(root, 'var/lib/dpkg/status'), '');
+    execFileSync('dpkg', [`--root=${root}`, '--force-depends', '-i', fixture.debianInstalled], {
+      stdio: ['ignore', 'ignore', 'pipe'],
+    });
+    assert.equal(dpkgQuery('-W', '-f=${Version}', 'ombrix'), version);
+    server = await startUpdateServer(fixture, { version: newer, debian: true });
+    app = await launchApp({
+      binaryPath: installed,
+      env: { PATH: `${fakePkexec}:${process.env.PATH}` },
+    });
+    main = await app.page('main');
+    await tab(main, 'About');
+  });
+  after(async () => {
+    // The new version runs on the folders that the first one's close removes.
+    for (const pid of processesOf(installed)) process.kill(pid, 'SIGTERM');
+    await waitFor(() => processesOf(installed).length === 0, { what: 'the new version to end' });
+    await app?.close();
+    await server?.stop();
+  });
+
+  it('installs the package, ends with 0, and the new version runs from the same place', async () => {
+    assert.equal(fixture.debianUpdateVersion, newer);
+    await click(main, 'Check for updates');
+    await waitFor(async () => (await pageText(main)).includes(`Version ${newer} is available.`), {
+      what: 'the release on offer',
+    });
+    await click(main, 'Install and restart').catch((error) => {
+      if (!/Target closed/.test(error.message)) throw error;
+    });
+    const ended = await app.waitForExit(60000);
+    assert.deepEqual(ended, { code: 0, signal: null });
+    assert.deepEqual(server.requests, ['/latest.json', '/ombrix_amd64.deb']);
+
+    // Every file of the package as the new version has it.
+    assert.equal(dpkgQuery('-W', '-f=${Version}', 'ombrix'), newer);
+    assert.equal(
+      execFileSync('dpkg', [`--root=${root}`, '--verify', 'ombrix'], { encoding: 'utf8' }),
+      '',
+    );
+    assert.ok(dpkgQuery('-L', 'ombrix').split('\n').includes('/usr/bin/ombrix'));
+
+    // The relaunched program inherits the session and the DevTools port of the one it replaced.
+    const reported = await waitFor(() => versionOnPort(app.port).catch(() => null), {
+      what: 'the new version on the DevTools port',
+      timeout: 30000,
+    });
+    assert.equal(reported, newer);
+    assert.equal(processesOf(installed).length, 1);
   });
 });
