@@ -92,13 +92,14 @@ function processKind(pid) {
 
 /**
  * What each thread of the tree is, by thread id: its process's kind and the thread's name, e.g.
- * "renderer: Compositor", with a number at the end of a name left out so that a pool's threads
+ * "renderer: Compositor" or "host: sql", with a number at the end of a name left out so that a pool's threads
  * count as one.
  */
 export function treeThreadKinds(pid) {
   const kinds = new Map();
   return perThread(pid, 'comm', (name, p) => {
-    if (!kinds.has(p)) kinds.set(p, processKind(p));
+    // The host by that name, whatever its binary is called, so that builds compare row by row.
+    if (!kinds.has(p)) kinds.set(p, p === pid ? 'host' : processKind(p));
     return `${kinds.get(p)}: ${name.trim().replace(/\d+$/, '')}`;
   });
 }

@@ -39,8 +39,6 @@ export interface Runtime<Filter> {
   stop(): void;
 }
 
-const runIt = (run: () => void) => run();
-
 /** An action started by an event runs on its own; its failure shows nothing. */
 const begin = (action: Promise<unknown>) => void action.catch(() => undefined);
 
@@ -89,7 +87,9 @@ export function createRuntime<F>(deps: MainAppDeps, cell: StateCell<MainAppState
     }
     const shared = [run];
     periodic.set(ms, shared);
-    const tick = () => shared.forEach(runIt);
+    const tick = () => {
+      for (const each of shared) each();
+    };
     tick();
     const handle = deps.timers.setInterval(tick, ms);
     ctx.onStop(() => deps.timers.clearInterval(handle));
