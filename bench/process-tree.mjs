@@ -50,11 +50,11 @@ export function treeCpuTicks(pid) {
 export const clockTicksPerSecond = 100;
 
 /**
- * CPU time of every thread in the tree, in nanoseconds by thread id: the scheduler's own count,
- * finer than the clock ticks of `treeCpuTicks`, for the small figures of an idle program.
+ * A value read from /proc/<process>/task/<thread>/`file` for every thread of the tree, by thread
+ * id; `read(text, process)` turns the file's text into it.
  */
-export function treeThreadCpuNs(pid) {
-  const times = new Map();
+function perThread(pid, file, read) {
+  const values = new Map();
   for (const p of processTree(pid)) {
     let threads = [];
     try {
@@ -64,16 +64,75 @@ export function treeThreadCpuNs(pid) {
     }
     for (const tid of threads) {
       try {
-        times.set(
-          tid,
-          Number(readFileSync(`/proc/${p}/task/${tid}/schedstat`, 'utf8').split(' ')[0]),
-        );
+        values.set(tid, read(readFileSync(`/proc/${p}/task/${tid}/${file}`, 'utf8'), p));
       } catch {
         // The thread ended while we looked.
       }
     }
   }
-  return times;
+  return values;
+}
+
+/**
+ * CPU time of every thread in the tree, in nanoseconds by thread id: the scheduler's own count,
+ * finer than the clock ticks of `treeCpuTicks`, for the small figures of an idle program.
+ */
+export const treeThreadCpuNs = (pid) =>
+  perThread(pid, 'schedstat', (text) => Number(text.split(' ')[0]));
+
+/** What a process of the tree is: the web engine's process type ("renderer", "zygote") or its name. */
+function processKind(pid) {
+  try {
+    const args = readFileSync(`/proc/${pid}/cmdline`, 'utf8');
+    return /--type=([\w-]+)/.exec(args)?.[1] ?? readFileSync(`/proc/${pid}/comm`, 'utf8').trim();
+  } catch {
+    return 'ended';
+  }
+}
+
+/**
+ * What each thread of the tree is, by thread id: its process's kind and the thread's name, e.g.
+ * "renderer: Compositor" or "host: sql", with a number at the end of a name left out so that a pool's threads
+ * count as one.
+ */
+export function treeThreadKinds(pid) {
+  const kinds = new Map();
+  return perThread(pid, 'comm', (name, p) => {
+    // The host by that name, whatever its binary is called, so that builds compare row by row.
+    if (!kinds.has(p)) kinds.set(p, p === pid ? 'host' : processKind(p));
+    return `${kinds.get(p)}: ${name.trim().replace(/\d+$/, '')}`;
+  });
+}
+
+/**
+ * How the tree draws, as the libraries its processes mapped tell: through the OpenGL driver it
+ * loaded (a software rasteriser where no GPU is), or in software, with no OpenGL driver at all.
+ */
+export function treeRenderingPath(pid) {
+  const drivers = new Set();
+  for (const p of processTree(pid)) {
+    try {
+      for (const [, name] of readFileSync(`/proc/${p}/maps`, 'utf8').matchAll(
+        /\/dri\/(\w+)_dri\.so/g,
+      ))
+        drivers.add(name);
+    } catch {
+      // The process ended while we looked.
+    }
+  }
+  if (drivers.size === 0) return 'software, no OpenGL driver loaded';
+  const software = [...drivers].every((d) => /swrast|llvmpipe|softpipe/.test(d));
+  return `OpenGL through ${[...drivers].join(', ')}${software ? ' (a software rasteriser)' : ''}`;
+}
+
+/** Milliseconds of CPU between two `treeThreadCpuNs` readings, by `treeThreadKinds` kind. */
+export function cpuMsByKind(before, after, kinds) {
+  const byKind = new Map();
+  for (const [tid, time] of after) {
+    const kind = kinds.get(tid) ?? 'other';
+    byKind.set(kind, (byKind.get(kind) ?? 0) + (time - (before.get(tid) ?? 0)) / 1e6);
+  }
+  return byKind;
 }
 
 /** Milliseconds of CPU the tree used between two `treeThreadCpuNs` readings. */

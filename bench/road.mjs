@@ -1,8 +1,8 @@
 // What the benchmarks of the live road share: the builds compared, a fresh program on a fake
-// server with native notifications on, its main window shown without the focus or hidden,
+// server with native notifications on, its main window shown with or without the focus or hidden,
 // messages POSTed on a schedule, and each message matched to its Notify call at the mock daemon.
 import { rmSync } from 'node:fs';
-import { startFocusHolder } from '../tests/e2e/desktop.mjs';
+import { activate, startFocusHolder } from '../tests/e2e/desktop.mjs';
 import { preciseNow, startFakeGotify } from '../tests/e2e/fake-gotify.mjs';
 import {
   configuredDirs,
@@ -64,21 +64,29 @@ export async function startProgram(binaryPath, gotify, dirs = null) {
   return { app, toStreamMs: gotify.streamOpenTimes[opened] - app.spawnedAt };
 }
 
+const mainFocused = async (app) =>
+  (await app.invoke('main', 'window|is_focused', { label: 'main' })).value;
+
 /**
  * The main window on screen while another window has the focus (with the focus, a message is
- * marked read and never notifies), or hidden as in the tray. Resolves with a function that
- * undoes what this set up.
+ * marked read and never notifies), on screen with the focus (`focused`), or hidden as in the
+ * tray. Resolves with a function that undoes what this set up.
  */
-export async function placeMainWindow(app, shown) {
+export async function placeMainWindow(app, shown, { focused = false } = {}) {
   if (!shown) {
     await hideMainWindow(app);
     return async () => {};
   }
+  if (focused) {
+    const [main] = await app.xWindow('Ombrix');
+    activate(main.id);
+    await waitFor(() => mainFocused(app), { what: 'the main window focused' });
+    return async () => {};
+  }
   const holder = await startFocusHolder('300x100+1290+890');
-  await waitFor(
-    async () => (await app.invoke('main', 'window|is_focused', { label: 'main' })).value === false,
-    { what: 'the main window without the focus' },
-  );
+  await waitFor(async () => (await mainFocused(app)) === false, {
+    what: 'the main window without the focus',
+  });
   return async () => holder.stop();
 }
 
@@ -139,11 +147,11 @@ export async function notifications(daemon, posted, { from, timeout = 30000 }) {
  * Runs `measure(app, gotify)` on a build started on a fresh server whose feed holds `seed`
  * messages, with its main window placed (see placeMainWindow) and 3 s given to settle.
  */
-export async function withProgram(binaryPath, { shown, seed }, measure) {
+export async function withProgram(binaryPath, { shown, focused = false, seed }, measure) {
   const gotify = await seededServer(seed);
   const { app } = await startProgram(binaryPath, gotify);
   try {
-    const restore = await placeMainWindow(app, shown);
+    const restore = await placeMainWindow(app, shown, { focused });
     try {
       await sleep(3000);
       return await measure(app, gotify);

@@ -1,38 +1,92 @@
 // What a message costs with the main window on screen against hidden, in the real program with
 // native notifications and a mock notification daemon, each start in fresh folders on a fresh
-// fake server whose feed already holds 50 messages: 50 messages 200 ms apart with the window
-// shown (another window has the focus) and hidden, timed POST -> Notify, with the CPU of the
-// process tree per message and the growth of its memory (PSS summed, which moves with what other
-// programs share, and every page counted once); then, shown, a steady 20 a second and a burst of
-// 1,000 (burst.mjs); and what one drawn frame costs the engine whatever it shows
-// (frame-floor.mjs). BENCH_WINDOW_RUNS runs alternate between the builds (BENCH_BASELINE names
-// another one beside this) and the window states; each figure is the median of the runs.
-import { sleep } from '../tests/e2e/harness.mjs';
+// fake server whose feed already holds 50 messages: messages at 5 a second and at one every 2 s
+// with the window shown and focused, shown while another window has the focus, and hidden, timed
+// POST -> Notify where one comes (a focused window marks a message read and notifies nothing),
+// with the CPU of the process tree per message, the layout passes and style recalculations of
+// the main page per message (the engine's own counts, over DevTools), where the CPU went, and
+// the growth of memory (PSS summed, which moves with what other programs share, and every page
+// counted once); then, shown, a steady 20 a second and a burst of 1,000 (burst.mjs); and what one
+// drawn frame costs the engine whatever it shows (frame-floor.mjs). BENCH_WINDOW_RUNS runs
+// alternate between the builds (BENCH_BASELINE names another one beside this) and the window
+// states; each figure is the median of the runs.
+import { sleep, waitFor } from '../tests/e2e/harness.mjs';
 import { startNotificationDaemon } from '../tests/e2e/notification-daemon.mjs';
 import { burstRun, burstSize, burstTimeoutMs } from './burst.mjs';
 import { frameFloorRun } from './frame-floor.mjs';
 import { fixed, median, percentile, printTable, times } from './figures.mjs';
-import { cpuMsBetween, treeMemoryKiB, treeThreadCpuNs, treeUniqueKiB } from './process-tree.mjs';
+import {
+  cpuMsBetween,
+  cpuMsByKind,
+  treeMemoryKiB,
+  treeThreadCpuNs,
+  treeThreadKinds,
+  treeUniqueKiB,
+} from './process-tree.mjs';
 import { builds, notifications, postAtRate, progress, storeToken, withProgram } from './road.mjs';
 
 const runs = Number(process.env.BENCH_WINDOW_RUNS ?? 2);
 const seed = 50;
-const roadMessages = 50;
+const rates = [
+  { key: 'fast', label: '5 a second', perSecond: 5, count: 50 },
+  { key: 'slow', label: 'one every 2 s', perSecond: 0.5, count: 15 },
+];
+const windows = [
+  { key: 'focused', shown: true, focused: true },
+  { key: 'unfocused', shown: true, focused: false },
+  { key: 'hidden', shown: false, focused: false },
+];
 
-function road(binaryPath, daemon, shown) {
-  return withProgram(binaryPath, { shown, seed }, async (app, gotify) => {
+/** The engine's counts of the main page that tell what a message made it do. */
+async function pageMetrics(session) {
+  const { metrics } = await session.send('Performance.getMetrics');
+  return Object.fromEntries(metrics.map(({ name, value }) => [name, value]));
+}
+
+/** Waits until the focused window lists the last message: it notifies none of them. */
+async function listed(app, title) {
+  const main = await app.page('main');
+  // textContent, not innerText: reading what is laid out would lay the page out.
+  await waitFor(() => main.evaluate((t) => document.body.textContent.includes(t), title), {
+    timeout: 30000,
+    interval: 250,
+    what: `"${title}" listed`,
+  });
+  return { latencies: [], notified: 0 };
+}
+
+function road(binaryPath, daemon, window, rate) {
+  return withProgram(binaryPath, { ...window, seed }, async (app, gotify) => {
     const pid = app.proc.pid;
+    const session = await (await app.page('main')).target().createCDPSession();
+    await session.send('Performance.enable');
+    const metricsBefore = await pageMetrics(session);
     const pssBefore = treeMemoryKiB(pid, 'Pss');
     const uniqueBefore = treeUniqueKiB(pid);
     const cpuBefore = treeThreadCpuNs(pid);
     const from = daemon.calls.length;
-    const posted = await postAtRate(gotify, { count: roadMessages, perSecond: 5, label: 'Road' });
-    const seen = await notifications(daemon, posted, { from });
+    const posted = await postAtRate(gotify, { ...rate, label: 'Road' });
+    const seen = window.focused
+      ? await listed(app, posted.at(-1).title)
+      : await notifications(daemon, posted, { from });
     await sleep(2000); // the work a message leaves after its notification
+    const cpuAfter = treeThreadCpuNs(pid);
+    const metricsAfter = await pageMetrics(session);
+    const perMessage = (name) => (metricsAfter[name] - metricsBefore[name]) / rate.count;
+    const cpuByKind = cpuMsByKind(cpuBefore, cpuAfter, treeThreadKinds(pid));
+    await session.detach();
     return {
       median: median(seen.latencies),
       p90: percentile(seen.latencies, 90),
-      cpuPerMessage: cpuMsBetween(cpuBefore, treeThreadCpuNs(pid)) / roadMessages,
+      cpuPerMessage: cpuMsBetween(cpuBefore, cpuAfter) / rate.count,
+      cpuByKind: new Map([...cpuByKind].map(([kind, ms]) => [kind, ms / rate.count])),
+      layouts: perMessage('LayoutCount'),
+      styles: perMessage('RecalcStyleCount'),
+      // Seconds in the engine's metrics; ms per message here.
+      layoutMs: perMessage('LayoutDuration') * 1000,
+      styleMs: perMessage('RecalcStyleDuration') * 1000,
+      scriptMs: perMessage('ScriptDuration') * 1000,
+      taskMs: perMessage('TaskDuration') * 1000,
       pssGrowthMiB: (treeMemoryKiB(pid, 'Pss') - pssBefore) / 1024,
       uniqueGrowthMiB: (treeUniqueKiB(pid) - uniqueBefore) / 1024,
       notified: seen.notified,
@@ -42,14 +96,21 @@ function road(binaryPath, daemon, shown) {
 
 const daemon = await startNotificationDaemon();
 await storeToken();
+const roads = rates.flatMap((rate) => windows.map((window) => ({ rate, window })));
+const roadKey = ({ rate, window }) => `${window.key} ${rate.key}`;
 const samples = new Map(
-  builds().map(([name]) => [name, { shown: [], hidden: [], burst: [], floor: [] }]),
+  builds().map(([name]) => [
+    name,
+    { burst: [], floor: [], ...Object.fromEntries(roads.map((r) => [roadKey(r), []])) },
+  ]),
 );
 for (let run = 1; run <= runs; run += 1) {
   for (const [name, binary] of builds()) {
-    for (const mode of ['shown', 'hidden']) {
-      progress(`run ${run} of ${runs}, ${name}: ${roadMessages} messages, window ${mode}`);
-      samples.get(name)[mode].push(await road(binary, daemon, mode === 'shown'));
+    for (const { rate, window } of roads) {
+      progress(
+        `run ${run} of ${runs}, ${name}: ${rate.count} messages, ${rate.label}, window ${window.key}`,
+      );
+      samples.get(name)[roadKey({ rate, window })].push(await road(binary, daemon, window, rate));
     }
     progress(`run ${run} of ${runs}, ${name}: 20 a second, then ${burstSize} in a second`);
     samples.get(name).burst.push(await burstRun(binary, daemon, seed));
@@ -89,8 +150,6 @@ const compared = (figure, [labelA, listA, keyA], [labelB, listB, keyB], target) 
       ]
     : []),
 ];
-const shownHidden = (figure, key, target) =>
-  compared(figure, ['shown', 'shown', key], ['hidden', 'hidden', key], target);
 const afterBefore = (figure, key) =>
   compared(
     figure,
@@ -98,36 +157,105 @@ const afterBefore = (figure, key) =>
     ['before', 'burst', `${key}BeforeMiB`],
     '≤ 1.10×',
   );
+const count =
+  (digits) =>
+  (figure, list, key, target = '') =>
+    row(figure, (s) => fixed(digits)(of(s[list], key)), target);
+
+/** The figures of one rate: every window state, and the shown ones against hidden. */
+function rateRows(rate, targets) {
+  const at = (window) => `${window} ${rate.key}`;
+  const [focused, unfocused, hidden] = ['focused', 'unfocused', 'hidden'].map(at);
+  return [
+    [`${rate.count} messages, ${rate.label}: main window shown with the focus, without it, hidden`],
+    ...compared(
+      'POST → Notify median (ms)',
+      ['shown without the focus', unfocused, 'median'],
+      ['hidden', hidden, 'median'],
+      '≤ 1.20×',
+    ),
+    row('POST → Notify p90 (ms), hidden', (s) => ms(of(s[hidden], 'p90'))),
+    row('POST → Notify p90 (ms), shown without the focus', (s) => ms(of(s[unfocused], 'p90'))),
+    ...compared(
+      'CPU per message (ms)',
+      ['shown without the focus', unfocused, 'cpuPerMessage'],
+      ['hidden', hidden, 'cpuPerMessage'],
+      targets.unfocused,
+    ),
+    row('CPU per message (ms), shown with the focus', (s) => ms(of(s[focused], 'cpuPerMessage'))),
+    row(
+      '  shown with the focus / hidden',
+      (s) => times(of(s[focused], 'cpuPerMessage') / of(s[hidden], 'cpuPerMessage')),
+      targets.focused,
+    ),
+    count(2)('layout passes per drawn message, shown with the focus', focused, 'layouts', '≤ 1.00'),
+    count(2)('layout passes per message, shown without the focus', unfocused, 'layouts'),
+    count(2)('layout passes per message, hidden', hidden, 'layouts'),
+    count(2)('style recalculations per message, shown with the focus', focused, 'styles'),
+    count(2)('style recalculations per message, shown without the focus', unfocused, 'styles'),
+    row('notified without the focus and hidden (fewest of the runs)', (s) =>
+      String(Math.min(fewest(s[unfocused], 'notified'), fewest(s[hidden], 'notified'))),
+    ),
+  ];
+}
+const [fast, slow] = rates;
+const atFast = (window) => `${window} ${fast.key}`;
+
+/**
+ * Where a drawn message's CPU goes, window focused at 5 a second: the page's main thread as the
+ * engine counts it, then every kind of thread of the tree that took a tenth of a ms or more.
+ */
+function timeRows() {
+  const focused = atFast('focused');
+  const kinds = new Set();
+  for (const name of names)
+    for (const sample of samples.get(name)[focused])
+      for (const [kind, cpu] of sample.cpuByKind) if (cpu >= 0.1) kinds.add(kind);
+  const ofKind = (kind) => (s) =>
+    ms(median(s[focused].map((sample) => sample.cpuByKind.get(kind) ?? 0)));
+  const byNow = (kind) =>
+    median(samples.get('now')[focused].map((x) => x.cpuByKind.get(kind) ?? 0));
+  return [
+    [`Where a drawn message's CPU goes (ms per message), shown with the focus, ${fast.label}`],
+    count(1)('  page main thread, every task (engine count)', focused, 'taskMs'),
+    count(1)('    script', focused, 'scriptMs'),
+    count(1)('    style recalculation', focused, 'styleMs'),
+    count(1)('    layout', focused, 'layoutMs'),
+    ...[...kinds].sort((a, b) => byNow(b) - byNow(a)).map((kind) => row(`  ${kind}`, ofKind(kind))),
+  ];
+}
 
 console.log(
   `${runs} alternated runs of each build, fresh folders, a feed of ${seed} messages at the start`,
 );
 printTable(names, [
-  [`${roadMessages} messages 200 ms apart (5 a second), main window shown or hidden`],
-  ...shownHidden('POST → Notify median (ms)', 'median', '≤ 1.20×'),
-  row('POST → Notify p90 (ms), hidden', (s) => ms(of(s.hidden, 'p90'))),
-  row('POST → Notify p90 (ms), shown', (s) => ms(of(s.shown, 'p90'))),
-  ...shownHidden('CPU per message (ms)', 'cpuPerMessage', '≤ 2.00×'),
+  ...rateRows(fast, { focused: '≤ 2.50×', unfocused: '≤ 2.00×' }),
   row('CPU of one drawn frame that changes one character, shown (ms)', (s) =>
     ms(of(s.floor, 'frameMs')),
   ),
   row('  hidden + that one frame, / hidden: the least a drawn message costs', (s) =>
-    times((of(s.hidden, 'cpuPerMessage') + of(s.floor, 'frameMs')) / of(s.hidden, 'cpuPerMessage')),
+    times(
+      (of(s[atFast('hidden')], 'cpuPerMessage') + of(s.floor, 'frameMs')) /
+        of(s[atFast('hidden')], 'cpuPerMessage'),
+    ),
   ),
-  ...shownHidden(`memory growth over the ${roadMessages}, PSS (MiB)`, 'pssGrowthMiB', ''),
-  ...shownHidden(
-    `memory growth over the ${roadMessages}, every page once (MiB)`,
-    'uniqueGrowthMiB',
-    '',
+  ...compared(
+    `memory growth over the ${fast.count}, PSS (MiB)`,
+    ['shown without the focus', atFast('unfocused'), 'pssGrowthMiB'],
+    ['hidden', atFast('hidden'), 'pssGrowthMiB'],
   ),
-  row('notified (fewest of the runs)', (s) =>
-    String(Math.min(fewest(s.shown, 'notified'), fewest(s.hidden, 'notified'))),
+  ...compared(
+    `memory growth over the ${fast.count}, every page once (MiB)`,
+    ['shown without the focus', atFast('unfocused'), 'uniqueGrowthMiB'],
+    ['hidden', atFast('hidden'), 'uniqueGrowthMiB'],
   ),
+  ...rateRows(slow, { unfocused: '≤ 2.00×' }),
+  ...timeRows(),
   ['Rates, window shown, over the same feed'],
   ...compared(
     'POST → Notify median (ms)',
     ['20 a second', 'burst', 'steadyMedian'],
-    ['5 a second', 'shown', 'median'],
+    ['5 a second', atFast('unfocused'), 'median'],
     '≤ 1.50×',
   ),
   row('POST → Notify p90 (ms), 20 a second', (s) => ms(of(s.burst, 'steadyP90'))),

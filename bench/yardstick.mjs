@@ -1,5 +1,6 @@
 // The program beside a bare QtWebEngine program that opens the same stream (bare_webengine.cpp)
-// and a bare Qt one (bare_stream.cpp): launch to the first stream over warm starts, alternated;
+// and a bare Qt one (bare_stream.cpp): the rendering path each took; launch to the first stream
+// over warm starts, alternated;
 // then, in batches started side by side on one fake server, the memory of each process tree
 // after 200 messages (every page counted once, also where other processes share it: the
 // instances do not lower each other's figure) with the main window shown and hidden, and the
@@ -10,6 +11,7 @@ import { makeDirs } from '../tests/e2e/harness.mjs';
 import { startNotificationDaemon } from '../tests/e2e/notification-daemon.mjs';
 import { bareQtLaunchToStream, startBareWebEngine } from './bare.mjs';
 import { fixed, median, printTable, times } from './figures.mjs';
+import { treeRenderingPath } from './process-tree.mjs';
 import { builds, programDirs, progress, startProgram, storeToken } from './road.mjs';
 import { sideBySide } from './side-by-side.mjs';
 
@@ -22,6 +24,11 @@ const batch = {
   idleSeconds: Number(process.env.BENCH_IDLE_SECONDS ?? 30),
 };
 const { messages, idleSeconds } = batch;
+
+/** Each QtWebEngine side's rendering path, by name, as its first start took it. */
+const renderingPaths = new Map();
+const notePath = (name, pid) =>
+  renderingPaths.has(name) || renderingPaths.set(name, treeRenderingPath(pid));
 
 /** Launch → stream of each build and of both bare programs, alternated; a first round warms. */
 async function launchesToStream() {
@@ -45,10 +52,12 @@ async function launchesToStream() {
     record('bare Qt', await bareQtLaunchToStream(gotify));
     const bare = await startBareWebEngine(gotify, folders.get('bare'));
     record('bare QtWebEngine', bare.toStreamMs);
+    notePath('bare QtWebEngine', bare.proc.pid);
     await bare.close();
     for (const [name, binary] of builds()) {
       const { app, toStreamMs } = await startProgram(binary, gotify, folders.get(name));
       record(name, toStreamMs);
+      notePath(name, app.proc.pid);
       await app.close({ allowErrors: true });
     }
   }
@@ -81,6 +90,9 @@ console.log(
   `launch → stream: median of ${launches} warm starts, alternated; memory: ${(idleRuns / batch.size) * batch.shown} shown, ${idleRuns} hidden and ${idleRuns} bare instances, after ${messages} messages; idle CPU over ${idleSeconds} s`,
 );
 printTable(names, [
+  ['Rendering path, from the libraries each process tree mapped'],
+  row('  the program', (n) => renderingPaths.get(n)),
+  row('  a bare QtWebEngine program', () => renderingPaths.get('bare QtWebEngine')),
   ['Launch → first stream (ms)'],
   row('  the program', (n) => ms(median(toStream.get(n)))),
   row('  a bare QtWebEngine program', () => ms(bareStream)),

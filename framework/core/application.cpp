@@ -216,6 +216,7 @@ int Application::run() {
 }
 
 void Application::exit(int code) {
+    beginQuit();
     if (!running_) {
         exitBeforeStart_ = code;
         return;

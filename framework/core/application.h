@@ -63,6 +63,11 @@ public:
     void addPageScript(const QString& source) override { pageScripts_ << source; }
     void handleNewWindowRequests(NewWindowHandler handler) override;
     void exit(int code) override;
+    // The program is on its way out (a quit asked for, or exit() called): a renderer that ends
+    // now ends with it, as when a logout signals every process of the session, and no page is
+    // loaded again.
+    void beginQuit() { quitting_ = true; }
+    bool quitting() const { return quitting_; }
 
     // A page of `window` asked for a new window on `url`.
     void openExternal(const QString& window, const QUrl& url) const;
@@ -93,6 +98,7 @@ private:
     NewWindowHandler newWindowHandler_;
     QStringList pageScripts_;
     bool running_ = false;
+    bool quitting_ = false;
     std::optional<int> exitBeforeStart_;
 };
 

@@ -222,8 +222,11 @@ void WebWindow::resetPage() {
 }
 
 // A dead renderer leaves a blank window whose page (for the main window, the live stream) is
-// gone until restart: load the page again, unless that keeps failing just now.
+// gone until restart: load the page again, unless that keeps failing just now or the program is
+// on its way out (a renderer ending then is expected: nothing to report, nothing to load).
 void WebWindow::reloadUnlessLooping(const QString& why) {
+    if (app_.quitting())
+        return;
     recentReloads_.removeIf([](const QDeadlineTimer& t) { return t.hasExpired(); });
     if (recentReloads_.size() >= kMaxCrashReloads) {
         qWarning().noquote() << "window" << label() << ":" << why << "; it stays as it is";

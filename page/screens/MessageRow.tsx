@@ -86,13 +86,13 @@ export const MessageRow = memo(function MessageRow({
 
   return (
     // Each row draws its own separator: a rule between siblings would restyle every row of the
-    // list whenever a message is inserted at its top. A row out of view is neither styled nor
-    // laid out until it comes near the view (held at its last drawn height, or that of a row with
-    // a preview line), so a burst that inserts a hundred rows at once lays out only those in view.
-    <li
-      data-row-id={message.id}
-      className="border-b border-om-border/60 [contain-intrinsic-size:auto_81px] [content-visibility:auto]"
-    >
+    // list whenever a message is inserted at its top. A row contains its layout and its painting,
+    // so a message inserted above moves the rows below as whole boxes: the engine neither lays
+    // out nor walks their insides again. Rows out of view are not skipped: skipping made each
+    // drawn message lay the page out three times (a new skipping row is laid out again in its
+    // first frame, the row pushed out of view once more in the next, and the height each keeps
+    // for out of view is reported in a loop).
+    <li data-row-id={message.id} className="border-b border-om-border/60 [contain:layout_paint]">
       <div
         role="button"
         tabIndex={0}

@@ -72,8 +72,26 @@ export function createRuntime<F>(deps: MainAppDeps, cell: StateCell<MainAppState
     );
   }
 
+  // Periodic work of one period runs on one timer: each timer of its own would wake an idle page
+  // (and its renderer) once more. What a tick runs also runs once at once, so that the engine
+  // compiles it while the page starts rather than at the first tick on an idle page, where
+  // compiling has it unpack the script's text again and then wake every 2 s until it has packed
+  // it away.
+  const periodic = new Map<number, (() => void)[]>();
   function every(ms: number, run: () => void) {
-    const handle = deps.timers.setInterval(run, ms);
+    const runs = periodic.get(ms);
+    if (runs) {
+      runs.push(run);
+      run();
+      return;
+    }
+    const shared = [run];
+    periodic.set(ms, shared);
+    const tick = () => {
+      for (const each of shared) each();
+    };
+    tick();
+    const handle = deps.timers.setInterval(tick, ms);
     ctx.onStop(() => deps.timers.clearInterval(handle));
   }
 
@@ -103,6 +121,8 @@ export function createRuntime<F>(deps: MainAppDeps, cell: StateCell<MainAppState
     );
   }
 
+  // Wall-clock time: a monotonic clock stands still while the machine sleeps, so a tick after a
+  // suspend would not read as late.
   function watchWake() {
     let previous = deps.now();
     every(wakeCheckIntervalMs, () => {

@@ -22,6 +22,14 @@ void quit_on_signals(framework::Application& app) {
             if (asked || !app.events().listens(kMain, kQuitEvent))
                 return app.exit(0);
             asked = true;
+            app.beginQuit();
+            // A signal to the whole process group (a logout) ends the renderer too: with the main
+            // page gone, nothing is left to finish the quit.
+            QObject::connect(&app, &framework::Application::pageGone, &app,
+                             [&app](const QString& window) {
+                                 if (window == kMain)
+                                     app.exit(0);
+                             });
             app.emitTo(kMain, kQuitEvent, QJsonValue::Null);
             QTimer::singleShot(kPageQuitBound, &app, [&app] { app.exit(0); });
         },

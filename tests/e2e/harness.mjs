@@ -102,12 +102,18 @@ function recordErrors(session, label, errors) {
   });
 }
 
+/**
+ * Starts the program and attaches to its pages. With `processGroup`, the program leads a process
+ * group of its own (with its web engine processes), as in a desktop session, so that a test can
+ * signal the whole group.
+ */
 export async function launchApp({
   dirs = makeDirs(),
   args = [],
   env = {},
   keepDirs = false,
   binaryPath = binary,
+  processGroup = false,
 } = {}) {
   const port = await freePort();
   const stderr = [];
@@ -115,6 +121,7 @@ export async function launchApp({
   const proc = spawn(binaryPath, args, {
     env: programEnv(dirs, { QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${port}`, ...env }),
     stdio: ['ignore', 'ignore', 'pipe'],
+    detached: processGroup,
   });
   proc.stderr.on('data', (chunk) => stderr.push(chunk.toString()));
   const exited = new Promise((resolve) =>

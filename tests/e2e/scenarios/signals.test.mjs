@@ -30,3 +30,28 @@ describe('a quit signal', () => {
     assert.deepEqual(storedConfig(app.dirs), config);
   });
 });
+
+// A logout signals every process of the session at once: the web engine's renderer ends beside
+// the host, which is quitting and neither loads the pages again nor reports a crash.
+describe('a quit signal to the whole process group', () => {
+  let gotify;
+  let app;
+  before(async () => {
+    gotify = await startFakeGotify();
+    app = await launchApp({ dirs: await configuredDirs(gotify), processGroup: true });
+  });
+  after(async () => {
+    await app?.close();
+    await gotify?.stop();
+  });
+
+  it('ends with 0, loading no page again and reporting no crash', async () => {
+    await app.page('main');
+    const pagesMade = [];
+    app.browser.on('targetcreated', (target) => pagesMade.push(target.url()));
+    process.kill(-app.proc.pid, 'SIGTERM');
+    assert.deepEqual(await app.waitForExit(10000), { code: 0, signal: null });
+    assert.deepEqual(pagesMade, []);
+    assert.doesNotMatch(app.stderr.join(''), /crashed|stays as it is|without its bridge/);
+  });
+});
