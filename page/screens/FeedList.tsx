@@ -4,7 +4,7 @@ import type { LocalState } from '../store/localState';
 import { Button } from '../ui';
 import type { DayCounts, DayGroup } from './dayGroups';
 import type { SelectModifiers } from './feedSelection';
-import { MessageRow } from './MessageRow';
+import { MessageRow, rowsAlwaysLaidOut } from './MessageRow';
 
 export interface FeedListProps {
   pinned: readonly Message[];
@@ -46,9 +46,11 @@ export function FeedList({
   loadingOlder,
   noOlderRemaining,
 }: FeedListProps) {
+  let position = 0;
   const row = (message: Message) => (
     <MessageRow
       key={message.id}
+      farBelow={position++ >= rowsAlwaysLaidOut}
       message={message}
       application={appsById.get(message.appid)}
       selected={selectedIds.has(message.id)}

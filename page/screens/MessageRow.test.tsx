@@ -28,6 +28,7 @@ function renderRow(extra: Partial<MessageRowProps> = {}) {
     unread: false,
     onSelect: vi.fn(),
     today: new Date(2024, 2, 15).getTime(),
+    farBelow: false,
     ...extra,
   };
   render(

@@ -31,7 +31,19 @@ export interface MessageRowProps {
    * date of yesterday no longer reads as a time of today (pinned rows keep their section).
    */
   today: number;
+  /**
+   * Far below the top of the list, where a new message never lands: out of view it is skipped,
+   * so a burst that puts a hundred rows in at once lays out only the rows near the top.
+   */
+  farBelow: boolean;
 }
+
+/**
+ * Rows from here down skip their content out of view. Above, where each new message lands, a
+ * skipping row would lay the page out three times per drawn message (a new skipping row again in
+ * its first frame, the row pushed out of view once more in the next).
+ */
+export const rowsAlwaysLaidOut = 24;
 
 const toneTextClasses: Record<BadgeTone, string> = {
   danger: 'text-om-danger',
@@ -67,6 +79,7 @@ export const MessageRow = memo(function MessageRow({
   unread,
   onSelect,
   today,
+  farBelow,
 }: MessageRowProps) {
   const badge = priorityBadge(message.priority);
   const appName = appNameOf(message, application);
@@ -88,11 +101,16 @@ export const MessageRow = memo(function MessageRow({
     // Each row draws its own separator: a rule between siblings would restyle every row of the
     // list whenever a message is inserted at its top. A row contains its layout and its painting,
     // so a message inserted above moves the rows below as whole boxes: the engine neither lays
-    // out nor walks their insides again. Rows out of view are not skipped: skipping made each
-    // drawn message lay the page out three times (a new skipping row is laid out again in its
-    // first frame, the row pushed out of view once more in the next, and the height each keeps
-    // for out of view is reported in a loop).
-    <li data-row-id={message.id} className="border-b border-om-border/60 [contain:layout_paint]">
+    // out nor walks their insides again.
+    <li
+      data-row-id={message.id}
+      className={joinClasses(
+        'border-b border-om-border/60',
+        farBelow
+          ? '[contain-intrinsic-size:auto_81px] [content-visibility:auto]'
+          : '[contain:layout_paint]',
+      )}
+    >
       <div
         role="button"
         tabIndex={0}
