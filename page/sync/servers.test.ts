@@ -238,11 +238,11 @@ describe('a server whose database keeps dates with less precision than its strea
 });
 
 describe('a server started anew at the same address', () => {
-  /** The old install's messages 11-60 listed and stored; then it starts again with no messages. */
-  async function reinstalled() {
+  /** The old install's messages 11 to `newest` stored; then it starts again with no messages. */
+  async function reinstalled(newest = 60) {
     const rig = await connectedRig({
       before: (r) => {
-        for (let id = 11; id <= 60; id += 1)
+        for (let id = 11; id <= newest; id += 1)
           r.db.rows.set(id, r.server.post({ id, title: `Old ${id}` }));
       },
     });
@@ -280,15 +280,7 @@ describe('a server started anew at the same address', () => {
   });
 
   it('takes two new messages that meet old rows beyond the list, back to back', async () => {
-    const rig = await connectedRig({
-      before: (r) => {
-        for (let id = 11; id <= 260; id += 1)
-          r.db.rows.set(id, r.server.post({ id, title: `Old ${id}` }));
-      },
-    });
-    await flush(2_000);
-    rig.server.messages = [];
-    vi.advanceTimersByTime(60_000);
+    const rig = await reinstalled(260);
     const fresh = [11, 12].map((id) => rig.server.post({ id, title: `New ${id}` }));
     fresh.forEach((m) => rig.stream().frame(m));
     await flush(2_000);
