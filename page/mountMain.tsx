@@ -6,11 +6,12 @@ import { AppShell } from './screens/AppShell';
 import { createControlledFeed } from './screens/ControlledFeed';
 import { emptyFeedFilter, type FeedFilter } from './screens/feedFilter';
 import { SettingsPanel } from './screens/settings/SettingsPanel';
+import type { EarlyStart } from './sync/earlyStart';
 import { hostMainAppDeps } from './sync/hostDeps';
 import { MainAppView, type MainScreens } from './sync/MainApp';
 import { createMainApp } from './sync/mainApp';
 
-export function mount(root: HTMLElement): void {
+export function mount(root: HTMLElement, early: EarlyStart): void {
   const screens: MainScreens<FeedFilter> = {
     Shell: AppShell,
     Feed: createControlledFeed(),
@@ -18,7 +19,7 @@ export function mount(root: HTMLElement): void {
   };
   // Started before the first drawing: loading the settings and connecting wait for nothing. The
   // window lives as long as the program, so the controller is never stopped.
-  const app = createMainApp(hostMainAppDeps(createMainAppSeams()), emptyFeedFilter);
+  const app = createMainApp(hostMainAppDeps(createMainAppSeams(), early), emptyFeedFilter);
   app.start();
   createRoot(root).render(
     <StrictMode>

@@ -27,7 +27,10 @@ framework::Builder program_builder() {
     builder.plugin(std::make_unique<framework::SqlService>());
     builder.plugin(std::make_unique<framework::StoreService>());
     builder.plugin(std::make_unique<framework::UpdaterService>());
-    builder.plugin(std::make_unique<framework::CredentialService>());
+    // The token is read while the engine starts: the page's first read finds it waiting.
+    builder.plugin(std::make_unique<framework::CredentialService>(
+        nullptr, framework::CredentialService::kDefaultTimeout,
+        framework::CredentialService::ReadAhead::Yes));
     builder.plugin(std::make_unique<framework::WebSocketService>());
     builder.plugin(std::make_unique<framework::WindowStateService>());
     // The settings backup's export.

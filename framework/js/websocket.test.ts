@@ -1,3 +1,4 @@
+import { setHost } from './core';
 import { installFakeHost, type FakeHost } from './testing';
 import { WebSocket, type Message } from './websocket';
 
@@ -67,4 +68,27 @@ it('sends text, bytes as base64, and disconnects by id', async () => {
     { command: 'websocket|send', args: { id: socket.id, message: { type: 'Ping', data: '' } } },
     { command: 'websocket|disconnect', args: { id: socket.id } },
   ]);
+});
+
+it('asks for the connection without waiting for the listen, and ends it when the listen fails', async () => {
+  let refuseListen!: (error: string) => void;
+  const sent: string[] = [];
+  setHost({
+    label: 'main',
+    invoke: async (command) => {
+      sent.push(command);
+      return command === 'websocket|connect' ? 1 : null;
+    },
+    // As the host's bridge does: the registration is sent at once, its answer comes later.
+    listen: (event) => {
+      sent.push(`listen ${event}`);
+      return new Promise((_, reject) => (refuseListen = reject));
+    },
+  });
+  const connecting = WebSocket.connect('wss://gotify.lan/stream');
+  await Promise.resolve();
+  expect(sent).toEqual([expect.stringMatching(/^listen websocket:\d+$/), 'websocket|connect']);
+  refuseListen('event|listen not allowed');
+  await expect(connecting).rejects.toBe('event|listen not allowed');
+  expect(sent.at(-1)).toBe('websocket|disconnect');
 });

@@ -61,17 +61,25 @@ export class WebSocket {
 
   static async connect(url: string, options: ConnectOptions = {}): Promise<WebSocket> {
     const socket = new WebSocket(nextId++);
-    socket.unlisten = await listen<HostMessage>(`websocket:${socket.id}`, ({ payload }) =>
-      socket.deliver(decode(payload)),
-    );
     const headers = Array.isArray(options.headers)
       ? options.headers
       : Object.entries(options.headers ?? {});
-    try {
-      await invoke('websocket|connect', { id: socket.id, url, headers });
-    } catch (error) {
+    // The host takes calls in the order they were sent: the listener is in place before the
+    // connection starts, without a round trip between the two.
+    const listening = listen<HostMessage>(`websocket:${socket.id}`, ({ payload }) =>
+      socket.deliver(decode(payload)),
+    );
+    const connecting = invoke('websocket|connect', { id: socket.id, url, headers });
+    const [listened, connected] = await Promise.allSettled([listening, connecting]);
+    if (listened.status === 'fulfilled') socket.unlisten = listened.value;
+    // Without its listener a connection would drop every frame.
+    else if (connected.status === 'fulfilled') void socket.disconnect().catch(() => undefined);
+    const failed = [listened, connected].find(
+      (r): r is PromiseRejectedResult => r.status === 'rejected',
+    );
+    if (failed) {
       socket.stopListening();
-      throw error;
+      throw failed.reason;
     }
     return socket;
   }

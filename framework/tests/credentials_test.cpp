@@ -47,15 +47,18 @@ TEST(CredentialService, StorageThatDoesNotAnswerFailsTheCallInTime) {
 class HeldBackend : public CredentialBackend {
 public:
     void read(Done done) override {
+        ++asked;
         held.push_back([this, done] { done({{}, stored}); });
     }
     void write(const QString& secret, Done done) override {
+        ++asked;
         held.push_back([this, secret, done] {
             stored = secret;
             done({});
         });
     }
     void remove(Done done) override {
+        ++asked;
         held.push_back([this, done] {
             stored.reset();
             done({});
@@ -69,6 +72,7 @@ public:
 
     std::vector<std::function<void()>> held;
     std::optional<QString> stored;
+    int asked = 0;
 };
 
 // A write that timed out is still under way in the keyring; a newer write must not be
@@ -93,6 +97,51 @@ TEST(CredentialService, WritesReachTheStorageOneAtATimeInOrder) {
     keyring.answerNext();
     ASSERT_TRUE(read->wait());
     EXPECT_EQ(read->value, "new");
+}
+
+// What the storage was asked, in order, when the service reads ahead: the first read takes the
+// answer of the read begun at start; a write or delete before it sends it to the storage after
+// them.
+TEST(CredentialService, ReadAheadAnswersTheFirstReadAndNothingOlderThanAWrite) {
+    struct Case {
+        const char* name;
+        bool keyringAnswersFirst;
+        const char* before; // a command sent before the first read, or nullptr
+        int storageCalls;
+        const char* expected;
+    };
+    for (const Case& c : {
+             Case{"answered before the read", true, nullptr, 1, "kept"},
+             Case{"read while under way", false, nullptr, 1, "kept"},
+             Case{"after a write", true, "write", 3, "new"},
+             Case{"after a write, under way", false, "write", 3, "new"},
+             Case{"after a delete", true, "delete", 3, nullptr},
+         }) {
+        SCOPED_TRACE(c.name);
+        auto backend = std::make_unique<HeldBackend>();
+        HeldBackend& keyring = *backend;
+        keyring.stored = QStringLiteral("kept");
+        CredentialService service(std::move(backend), 5s, CredentialService::ReadAhead::Yes);
+        const testservice::Harness harness(service);
+        ASSERT_EQ(keyring.held.size(), 1u); // begun at start
+        if (c.keyringAnswersFirst)
+            keyring.answerNext();
+        if (c.before)
+            call(harness, c.before, {{"secret", "new"}});
+        const auto read = call(harness, "read");
+        while (!keyring.held.empty())
+            keyring.answerNext();
+        ASSERT_TRUE(read->wait());
+        EXPECT_TRUE(read->ok);
+        EXPECT_EQ(read->value, c.expected ? QJsonValue(c.expected) : QJsonValue());
+        EXPECT_EQ(keyring.asked, c.storageCalls);
+
+        // Only the first read: the next one asks the storage.
+        const auto again = call(harness, "read");
+        ASSERT_EQ(keyring.held.size(), 1u);
+        keyring.answerNext();
+        ASSERT_TRUE(again->wait());
+    }
 }
 
 // Against the session's real Secret Service (tests/session.sh provides one).

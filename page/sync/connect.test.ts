@@ -313,6 +313,47 @@ describe('the stream of a connect', () => {
     ]);
   });
 
+  it('opened by the page before the controller started is the one it takes, with its frames once', async () => {
+    let release!: () => void;
+    let loads!: ReturnType<typeof vi.spyOn>;
+    const rig = await startRig({
+      early: true,
+      before: (r) => {
+        r.server.postMany(2);
+        release = r.server.hold();
+        loads = vi.spyOn(r.settings.port, 'loadSettings');
+      },
+    });
+    expect(rig.streams).toHaveLength(1);
+    rig.stream().open();
+    const listedToo = rig.server.post();
+    rig.stream().frame(listedToo);
+    release();
+    await flush(2_000);
+    const live = rig.server.post();
+    rig.stream().frame(live);
+    await flush();
+    expect(rig.streams).toHaveLength(1);
+    expect(loads).toHaveBeenCalledTimes(1);
+    expect(ids(rig.state().messages)).toEqual([4, 3, 2, 1]);
+    expect(rig.db.ids()).toEqual([4, 3, 2, 1]);
+    expect(rig.notified.map((m) => m.id)).toEqual([live.id]);
+    expect(rig.state()).toMatchObject({ connectionState: 'connected', streamLive: true });
+    expect(rig.server.requests.filter((r) => r.startsWith('GET /message'))).toEqual([
+      'GET /message?limit=50',
+    ]);
+  });
+
+  it('opened by the page is closed when the start-up load fails after it', async () => {
+    const rig = await startRig({
+      early: true,
+      before: (r) => (r.localState.loadFailure = new Error('unreadable')),
+    });
+    expect(rig.streams).toHaveLength(1);
+    expect(rig.stream().closed).toBe(true);
+    expect(rig.state().connectionState).toBe('error');
+  });
+
   it('that opens after the list was asked for has what the list missed notified once', async () => {
     let releaseList!: () => void;
     const rig = await startRig({ before: (r) => (releaseList = r.server.holdListAnswers()) });

@@ -215,10 +215,8 @@ export function createConnection<F>(
    * stream step, as if it had opened there.
    */
   function openStreamBeside(settings: Settings): { held: HeldStream; slot: StreamSlot } {
-    const held = openHeldStream(deps.openStream, {
-      baseUrl: settings.gotifyUrl,
-      token: settings.clientToken,
-    });
+    const target = { baseUrl: settings.gotifyUrl, token: settings.clientToken };
+    const held = deps.takeEarlyStream(target) ?? openHeldStream(deps.openStream, target);
     return { held, slot: { handle: held.handle, guard: { current: true } } };
   }
 

@@ -14,6 +14,7 @@ import { createSerialQueue } from '../store/serialQueue';
 import type { Settings } from '../store/settings';
 import { layerSettings } from '../store/settingsLayers';
 import type { MainAppDeps, TrayEventHandlers } from './deps';
+import { beginEarlyStart, loadingAfter, type EarlyStart } from './earlyStart';
 import { createMainApp, type MainAppController } from './mainApp';
 import type { MainAppState } from './state';
 
@@ -492,6 +493,11 @@ export interface RigOptions {
   /** The database opens only when the test says so. */
   holdDatabase?: boolean;
   databaseFailure?: unknown;
+  /**
+   * The page loads the settings and opens the stream before the controller starts, as the main
+   * window's entry does; `before` runs before that.
+   */
+  early?: boolean;
   /** Called with the test's fakes before the controller starts. */
   before?(rig: Rig): void;
   /** The tray bridge; without one the handlers are only kept in `rig.tray`. */
@@ -577,6 +583,7 @@ export async function startRig(options: RigOptions = {}): Promise<Rig> {
     themes: [],
   } as Omit<Rig, 'app' | 'state' | 'stop'> as Rig;
 
+  let early: EarlyStart | null = null;
   const deps: MainAppDeps = {
     now: () => Date.now(),
     monotonicNow: () => performance.now(),
@@ -592,7 +599,11 @@ export async function startRig(options: RigOptions = {}): Promise<Rig> {
       streams.push(stream);
       return stream;
     },
-    settings: rig.settings.port,
+    takeEarlyStream: (target) => early?.takeStream(target) ?? null,
+    settings: {
+      ...rig.settings.port,
+      loadSettings: () => loadSettings(),
+    },
     localState: rig.localState.port,
     openMessageStore: async () => {
       if (options.holdDatabase) await dbGate.opened;
@@ -652,6 +663,12 @@ export async function startRig(options: RigOptions = {}): Promise<Rig> {
   };
 
   options.before?.(rig);
+  if (options.early)
+    early = beginEarlyStart({
+      loadSettings: rig.settings.port.loadSettings,
+      openStream: deps.openStream,
+    });
+  const loadSettings = loadingAfter(early, rig.settings.port.loadSettings);
   const app = createMainApp(deps, 'no filter');
   rig.app = app;
   rig.state = app.getState;

@@ -22,6 +22,7 @@ import {
   updateSettings,
 } from '../store/settingsStore';
 import type { MainAppDeps, PageSignalsPort } from './deps';
+import { loadingAfter, type EarlyStart } from './earlyStart';
 
 /** What the notification dispatcher, the image caches, the tray bridge, the theme and the backup codec supply. */
 export type MainAppSeams = Pick<
@@ -47,7 +48,8 @@ const pageSignals: PageSignalsPort = {
   },
 };
 
-export function hostMainAppDeps(seams: MainAppSeams): MainAppDeps {
+/** `early`: what the page began before this code loaded, which the controller takes over. */
+export function hostMainAppDeps(seams: MainAppSeams, early: EarlyStart | null = null): MainAppDeps {
   const mainWindow = currentWindow();
   return {
     now: () => Date.now(),
@@ -60,8 +62,9 @@ export function hostMainAppDeps(seams: MainAppSeams): MainAppDeps {
     },
     createClient: (options) => createGotifyClient(options),
     openStream: (options) => openGotifyStream(options),
+    takeEarlyStream: (target) => early?.takeStream(target) ?? null,
     settings: {
-      loadSettings,
+      loadSettings: loadingAfter(early, loadSettings),
       updateSettings,
       modifySettings,
       replaceSettings,

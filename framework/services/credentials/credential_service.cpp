@@ -5,20 +5,52 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <utility>
+
 namespace framework {
 
 namespace {
 const QStringList kGrant{QStringLiteral("credentials:default")};
+
+void answer(const Reply& reply, const CredentialResult& result, bool answersSecret) {
+    if (!result.error.isEmpty())
+        reply.fail(result.error);
+    else if (answersSecret && result.secret)
+        reply.ok(*result.secret);
+    else
+        reply.ok();
+}
 } // namespace
 
 CredentialService::CredentialService(std::unique_ptr<CredentialBackend> backend,
-                                     std::chrono::milliseconds timeout)
+                                     std::chrono::milliseconds timeout, ReadAhead readAhead)
     : backend_(std::move(backend))
-    , timeout_(timeout) {}
+    , timeout_(timeout)
+    , readAhead_(readAhead) {}
 
 void CredentialService::attach(ServiceContext& context) {
     if (!backend_)
         backend_ = keychainBackend(context.appContext().config.identifier, QStringLiteral("token"));
+    if (readAhead_ == ReadAhead::Yes)
+        readAhead();
+}
+
+void CredentialService::readAhead() {
+    const auto ahead = std::make_shared<AheadRead>();
+    ahead_ = ahead;
+    queue_.push_back([this, ahead] {
+        QPointer<CredentialService> self(this);
+        backend_->read([self, ahead](const CredentialResult& result) {
+            if (ahead->waiting)
+                answer(*ahead->waiting, result, true);
+            // Kept only for a first read still to come, not after a write or delete.
+            else if (self && self->ahead_ == ahead)
+                ahead->result = result;
+            if (self)
+                self->finished();
+        });
+    });
+    startNext();
 }
 
 QList<Command> CredentialService::commands() {
@@ -28,6 +60,12 @@ QList<Command> CredentialService::commands() {
 }
 
 void CredentialService::read(const Invocation&, const Reply& reply) {
+    if (const std::shared_ptr<AheadRead> ahead = std::exchange(ahead_, nullptr)) {
+        if (ahead->result)
+            return answer(reply, *ahead->result, true);
+        ahead->waiting = reply;
+        return startDeadline(reply);
+    }
     enqueue([this](CredentialBackend::Done done) { backend_->read(std::move(done)); }, reply, true);
 }
 
@@ -38,38 +76,42 @@ void CredentialService::write(const Invocation& call, const Reply& reply) {
         return;
     if (secret->isEmpty())
         return remove(call, reply);
+    ahead_.reset();
     enqueue([this, secret = *secret](
                 CredentialBackend::Done done) { backend_->write(secret, std::move(done)); },
             reply, false);
 }
 
 void CredentialService::remove(const Invocation&, const Reply& reply) {
+    ahead_.reset();
     enqueue([this](CredentialBackend::Done done) { backend_->remove(std::move(done)); }, reply,
             false);
 }
 
-void CredentialService::enqueue(Operation operation, const Reply& reply, bool answersSecret) {
-    // Whichever comes first answers: the storage or the deadline.
+// Whichever comes first answers: the storage or the deadline.
+void CredentialService::startDeadline(const Reply& reply) {
     QTimer::singleShot(timeout_, this, [reply, seconds = timeout_.count() / 1000.0] {
         reply.fail(QStringLiteral("the credential storage did not answer within %1 s; it may be "
                                   "locked")
                        .arg(seconds));
     });
+}
+
+void CredentialService::enqueue(Operation operation, const Reply& reply, bool answersSecret) {
+    startDeadline(reply);
     queue_.push_back([this, operation = std::move(operation), reply, answersSecret] {
         QPointer<CredentialService> self(this);
         operation([self, reply, answersSecret](const CredentialResult& result) {
-            if (!result.error.isEmpty())
-                reply.fail(result.error);
-            else if (answersSecret && result.secret)
-                reply.ok(*result.secret);
-            else
-                reply.ok();
-            if (self) {
-                self->busy_ = false;
-                self->startNext();
-            }
+            answer(reply, result, answersSecret);
+            if (self)
+                self->finished();
         });
     });
+    startNext();
+}
+
+void CredentialService::finished() {
+    busy_ = false;
     startNext();
 }
 

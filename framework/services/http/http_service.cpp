@@ -3,6 +3,7 @@
 #include "fetch_job.h"
 #include "header_list.h"
 #include "request_scope.h"
+#include "tls_warm_up.h"
 
 #include "core/arg_reader.h"
 
@@ -19,6 +20,10 @@ const QString kKind = QStringLiteral("http");
 HttpService::HttpService(HttpTimeouts timeouts)
     : timeouts_(timeouts)
     , network_(new QNetworkAccessManager(this)) {}
+
+void HttpService::attach(ServiceContext&) {
+    warmUpTlsInBackground();
+}
 
 QList<Command> HttpService::commands() {
     return {row(this, "fetch", kGrant, &HttpService::fetch,

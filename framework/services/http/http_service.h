@@ -30,6 +30,9 @@ public:
     QString name() const override { return QStringLiteral("http"); }
     QList<Command> commands() override;
 
+protected:
+    void attach(ServiceContext& context) override;
+
 private:
     void fetch(const Invocation& call, const Reply& reply);
     void cancel(const Invocation& call, const Reply& reply);

@@ -3,6 +3,7 @@
 #include "core/arg_reader.h"
 #include "services/http/header_list.h"
 #include "services/http/request_scope.h"
+#include "services/http/tls_warm_up.h"
 
 #include <QWebSocketProtocol>
 
@@ -44,6 +45,10 @@ Result<Outgoing> readOutgoing(const ArgReader& args) {
 
 WebSocketService::WebSocketService(WebSocketTimeouts timeouts)
     : timeouts_(timeouts) {}
+
+void WebSocketService::attach(ServiceContext&) {
+    warmUpTlsInBackground();
+}
 
 QList<Command> WebSocketService::commands() {
     return {

@@ -21,6 +21,9 @@ public:
 
     static QString eventName(quint32 id);
 
+protected:
+    void attach(ServiceContext& context) override;
+
 private:
     void connectTo(const Invocation& call, const Reply& reply);
     void send(const Invocation& call, const Reply& reply);
