@@ -1,4 +1,4 @@
-import { useEffect, useRef, useState } from 'react';
+import { memo, useEffect, useRef, useState } from 'react';
 import type { Application } from '../client';
 import { priorityBucketLabels, priorityBuckets, type PriorityBucket } from '../content';
 import { focusRing, inputFieldClasses, joinClasses, SearchIcon } from '../ui';
@@ -20,7 +20,8 @@ export interface FeedFilterBarProps {
 
 export const feedFilterPanelId = 'feed-filter-panel';
 
-export function FeedFilterBar({
+/** Memoised: a new message draws it again only when it changes what the bar shows. */
+export const FeedFilterBar = memo(function FeedFilterBar({
   filter,
   apps,
   dismissedCount,
@@ -151,4 +152,4 @@ export function FeedFilterBar({
       </div>
     </div>
   );
-}
+});

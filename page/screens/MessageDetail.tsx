@@ -1,4 +1,4 @@
-import { useMemo } from 'react';
+import { memo, useMemo } from 'react';
 import type { Application, Message } from '../client';
 import {
   AppAvatar,
@@ -36,7 +36,8 @@ export interface MessageDetailProps {
   clipboard?: TextClipboard | null;
 }
 
-export function MessageDetail({
+/** Memoised: the feed's other changes (a new message in the list) do not draw it again. */
+export const MessageDetail = memo(function MessageDetail({
   message,
   application,
   pinned,
@@ -157,4 +158,4 @@ export function MessageDetail({
       </footer>
     </div>
   );
-}
+});

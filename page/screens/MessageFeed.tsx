@@ -1,4 +1,4 @@
-import { useLayoutEffect, useMemo, useRef } from 'react';
+import { useCallback, useLayoutEffect, useMemo, useRef } from 'react';
 import type { Application, Message } from '../client';
 import type { PriorityBucket } from '../content';
 import { appMuteExpiry, type AppMutes } from '../store/appMutes';
@@ -118,8 +118,32 @@ export function MessageFeed(props: MessageFeedProps) {
     view.listIds,
   );
 
-  const clear = () => setSelection(clearSelection());
-  const clearFilters = () => onFilterChange(emptyFeedFilter);
+  const clear = useCallback(() => setSelection(clearSelection()), [setSelection]);
+  const filterHandlers = useMemo(
+    () => ({
+      onQueryChange: (query: string) => onFilterChange(withQuery(filter, query)),
+      onToggleApp: (appId: number) => onFilterChange(withAppToggled(filter, appId)),
+      onTogglePriority: (bucket: PriorityBucket) =>
+        onFilterChange(withPriorityToggled(filter, bucket)),
+      onToggleShowDismissed: () => onFilterChange(withShowDismissedToggled(filter)),
+      onClearFilters: () => onFilterChange(emptyFeedFilter),
+    }),
+    [filter, onFilterChange],
+  );
+  const clearFilters = filterHandlers.onClearFilters;
+  const activeId = selection.active;
+  const { onTogglePin, onToggleDismiss, onDelete } = props;
+  const detailHandlers = useMemo(
+    () =>
+      activeId === null
+        ? null
+        : {
+            onTogglePin: () => onTogglePin(activeId),
+            onToggleDismiss: () => onToggleDismiss(activeId),
+            onDelete: () => onDelete(activeId),
+          },
+    [activeId, onTogglePin, onToggleDismiss, onDelete],
+  );
   const clearFiltersButton = (
     <Button type="button" variant="secondary" onClick={clearFilters}>
       Clear filters
@@ -140,13 +164,7 @@ export function MessageFeed(props: MessageFeedProps) {
       filter={filter}
       apps={view.chipApps}
       dismissedCount={view.dismissedCount}
-      onQueryChange={(query) => onFilterChange(withQuery(filter, query))}
-      onToggleApp={(appId) => onFilterChange(withAppToggled(filter, appId))}
-      onTogglePriority={(bucket: PriorityBucket) =>
-        onFilterChange(withPriorityToggled(filter, bucket))
-      }
-      onToggleShowDismissed={() => onFilterChange(withShowDismissedToggled(filter))}
-      onClearFilters={clearFilters}
+      {...filterHandlers}
     />
   );
 
@@ -177,7 +195,7 @@ export function MessageFeed(props: MessageFeedProps) {
   const selectedInOrder = [...selection.selected];
 
   let detail;
-  if (active && view.visibleIds.has(active.id)) {
+  if (active && detailHandlers && view.visibleIds.has(active.id)) {
     const id = active.id;
     detail = (
       <MessageDetail
@@ -186,9 +204,7 @@ export function MessageFeed(props: MessageFeedProps) {
         pinned={localState.pinnedIds.has(id)}
         dismissed={localState.dismissedIds.has(id)}
         muteExpiry={appMuteExpiry(props.appMutes, active.appid)}
-        onTogglePin={() => props.onTogglePin(id)}
-        onToggleDismiss={() => props.onToggleDismiss(id)}
-        onDelete={() => props.onDelete(id)}
+        {...detailHandlers}
         onMuteApp={props.onMuteApp}
         onUnmuteApp={props.onUnmuteApp}
         gotifyUrl={props.gotifyUrl}

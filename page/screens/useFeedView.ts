@@ -1,4 +1,4 @@
-import { useMemo } from 'react';
+import { useMemo, useRef } from 'react';
 import type { Application, Message } from '../client';
 import type { LocalState } from '../store/localState';
 import { dayCounts, groupByDay, startOfLocalDay, type DayCounts, type DayGroup } from './dayGroups';
@@ -41,7 +41,9 @@ export function useFeedView(
   const appsById = useMemo(() => applicationsById(applications), [applications]);
   const messagesById = useMemo(() => new Map(messages.map((m) => [m.id, m])), [messages]);
   const listIds = useMemo(() => new Set(messagesById.keys()), [messagesById]);
-  const chipApps = useMemo(() => chipApplications(messages, appsById), [messages, appsById]);
+  const chipApps = useSameItems(
+    useMemo(() => chipApplications(messages, appsById), [messages, appsById]),
+  );
   const dismissed = useMemo(() => dismissedCount(messages, dismissedIds), [messages, dismissedIds]);
   const filtered = useMemo(
     () => filterMessages(messages, appsById, { pinnedIds, dismissedIds }, filter),
@@ -76,4 +78,13 @@ export function useFeedView(
     filteredOutIds: filtered.filteredOutIds,
     firstListed,
   };
+}
+
+/** The list drawn before while it holds the same items: a new message rarely adds a chip. */
+function useSameItems<T>(items: T[]): T[] {
+  const kept = useRef(items);
+  const before = kept.current;
+  if (before.length !== items.length || items.some((item, i) => item !== before[i]))
+    kept.current = items;
+  return kept.current;
 }

@@ -134,6 +134,30 @@ const begin =
   (...args: A) =>
     void Promise.resolve(action(...args)).catch(() => undefined);
 
+// The same handler objects for every drawing of one controller: a screen that is memoised on its
+// props then skips the drawings that change nothing it shows (a new message in the feed).
+function beganActions<F>(actions: MainAppActions<F>) {
+  return {
+    togglePause: begin(actions.togglePause),
+    snoozeFor: begin(actions.snoozeFor),
+    snoozeUntilNineAm: begin(actions.snoozeUntilNineAm),
+    clearSnooze: begin(actions.clearSnooze),
+    refreshConnection: begin(actions.refreshConnection),
+    onQuit: begin(actions.onQuit),
+    loadOlderMessages: begin(actions.loadOlderMessages),
+    onMuteApp: begin(actions.onMuteApp),
+    onUnmuteApp: begin(actions.onUnmuteApp),
+  };
+}
+
+const began = new WeakMap<object, ReturnType<typeof beganActions>>();
+
+function beganOf<F>(actions: MainAppActions<F>): ReturnType<typeof beganActions> {
+  let handlers = began.get(actions);
+  if (!handlers) began.set(actions, (handlers = beganActions(actions)));
+  return handlers;
+}
+
 export function shellProps<F>(
   state: MainAppState<F>,
   actions: MainAppActions<F>,
@@ -145,14 +169,14 @@ export function shellProps<F>(
     pause: pauseStateOf(state.settings, new Date(state.clockNow)),
     unreadCount: state.unreadCount,
     refreshing: state.refreshing,
-    onTogglePause: begin(actions.togglePause),
-    onSnooze: begin(actions.snoozeFor),
-    onSnoozeUntilNineAm: begin(actions.snoozeUntilNineAm),
-    onClearSnooze: begin(actions.clearSnooze),
+    onTogglePause: beganOf(actions).togglePause,
+    onSnooze: beganOf(actions).snoozeFor,
+    onSnoozeUntilNineAm: beganOf(actions).snoozeUntilNineAm,
+    onClearSnooze: beganOf(actions).clearSnooze,
     onOpenSettings: actions.openSettings,
-    onRefresh: begin(actions.refreshConnection),
+    onRefresh: beganOf(actions).refreshConnection,
     onMarkAllRead: actions.onMarkAllRead,
-    onQuit: begin(actions.onQuit),
+    onQuit: beganOf(actions).onQuit,
   };
 }
 
@@ -178,7 +202,7 @@ export function feedProps<F>(state: MainAppState<F>, actions: MainAppActions<F>)
     requestedSelectId: state.requestedSelectId,
     selectRequestCount: state.selectRequestCount,
     onFilterChange: actions.setFilter,
-    onLoadOlder: begin(actions.loadOlderMessages),
+    onLoadOlder: beganOf(actions).loadOlderMessages,
     loadingOlder: state.loadingOlder,
     noOlderRemaining: state.noOlderRemaining,
     onTogglePin: actions.onTogglePin,
@@ -188,8 +212,8 @@ export function feedProps<F>(state: MainAppState<F>, actions: MainAppActions<F>)
     onMarkReadMany: actions.onMarkReadMany,
     onSetPinnedMany: actions.onSetPinnedMany,
     onSetDismissedMany: actions.onSetDismissedMany,
-    onMuteApp: begin(actions.onMuteApp),
-    onUnmuteApp: begin(actions.onUnmuteApp),
+    onMuteApp: beganOf(actions).onMuteApp,
+    onUnmuteApp: beganOf(actions).onUnmuteApp,
   };
 }
 
