@@ -1,43 +1,58 @@
-// What one drawn frame costs in this engine, whatever the page does: with the main window shown,
-// one character of the page changed every 200 ms, against the same time with no change. A message
-// shown on screen costs at least this much beside its work when hidden.
+// What drawing costs in this engine whatever the program's own script does, with the main window
+// shown over a feed of messages: one character of the page changed every 200 ms, and a copy of
+// the feed's first row put at its top (the page's DOM alone, as a new message lands) every 200 ms
+// and every 2 s, each against the same wait with no change. A message shown on screen costs at
+// least the row's figure beside its work when hidden.
 import { sleep } from '../tests/e2e/harness.mjs';
 import { cpuMsBetween, treeThreadCpuNs } from './process-tree.mjs';
 import { withProgram } from './road.mjs';
 
-const changes = 50;
-const spacingMs = 200;
+const changeScripts = {
+  none: '',
+  character: `mark.textContent = String(n % 10);`,
+  row: `const first = document.querySelector('[data-row-id]');
+    first.before(first.cloneNode(true));`,
+};
 
-const tickScript = (change) => `(() => {
+const tickScript = (change, spacingMs) => `(() => {
   const mark = document.createElement('span');
   mark.textContent = '0';
   document.querySelector('header').append(mark);
   let n = 0;
   globalThis.__benchTick = setInterval(() => {
     n += 1;
-    if (${change}) mark.textContent = String(n % 10);
+    ${changeScripts[change]}
   }, ${spacingMs});
 })()`;
 
-async function cpuPerTick(app, change) {
+async function cpuPerTick(app, change, { spacingMs, ticks }) {
   const main = await app.page('main');
-  await main.evaluate(tickScript(change));
+  await main.evaluate(tickScript(change, spacingMs));
   const before = treeThreadCpuNs(app.proc.pid);
-  await sleep(changes * spacingMs);
-  const cpu = cpuMsBetween(before, treeThreadCpuNs(app.proc.pid)) / changes;
+  await sleep(ticks * spacingMs);
+  const cpu = cpuMsBetween(before, treeThreadCpuNs(app.proc.pid)) / ticks;
   await main.evaluate('clearInterval(__benchTick), __benchTick = undefined');
   return cpu;
 }
 
 /**
- * CPU (ms) of one frame that changes one character, less that of the same wait without one,
- * measured before and after it so that a drift of the program's own idle cost cancels out.
+ * CPU (ms) of one change, less that of the same wait without one, measured before and after it
+ * so that a drift of the program's own idle cost cancels out.
  */
+async function changeCost(app, change, pace) {
+  const stillBefore = await cpuPerTick(app, 'none', pace);
+  const changed = await cpuPerTick(app, change, pace);
+  const stillAfter = await cpuPerTick(app, 'none', pace);
+  return changed - (stillBefore + stillAfter) / 2;
+}
+
+export const fastPace = { spacingMs: 200, ticks: 50 };
+export const slowPace = { spacingMs: 2000, ticks: 15 };
+
 export function frameFloorRun(binaryPath, seed) {
-  return withProgram(binaryPath, { shown: true, seed }, async (app) => {
-    const stillBefore = await cpuPerTick(app, false);
-    const changed = await cpuPerTick(app, true);
-    const stillAfter = await cpuPerTick(app, false);
-    return { frameMs: changed - (stillBefore + stillAfter) / 2 };
-  });
+  return withProgram(binaryPath, { shown: true, seed }, async (app) => ({
+    frameMs: await changeCost(app, 'character', fastPace),
+    rowFastMs: await changeCost(app, 'row', fastPace),
+    rowSlowMs: await changeCost(app, 'row', slowPace),
+  }));
 }

@@ -7,9 +7,9 @@
 // the main page per message (the engine's own counts, over DevTools), where the CPU went, and
 // the growth of memory (PSS summed, which moves with what other programs share, and every page
 // counted once); then, shown, a steady 20 a second and a burst of 1,000 (burst.mjs); and what one
-// drawn frame costs the engine whatever it shows (frame-floor.mjs). BENCH_WINDOW_RUNS runs
-// alternate between the builds (BENCH_BASELINE names another one beside this) and the window
-// states; each figure is the median of the runs.
+// drawn frame and one new row cost the engine without the program's script (frame-floor.mjs).
+// BENCH_WINDOW_RUNS runs alternate between the builds (BENCH_BASELINE names another one beside
+// this) and the window states; each figure is the median of the runs.
 import { sleep, waitFor } from '../tests/e2e/harness.mjs';
 import { startNotificationDaemon } from '../tests/e2e/notification-daemon.mjs';
 import { burstRun, burstSize, burstTimeoutMs } from './burst.mjs';
@@ -114,7 +114,7 @@ for (let run = 1; run <= runs; run += 1) {
     }
     progress(`run ${run} of ${runs}, ${name}: 20 a second, then ${burstSize} in a second`);
     samples.get(name).burst.push(await burstRun(binary, daemon, seed));
-    progress(`run ${run} of ${runs}, ${name}: one character changed every 200 ms, shown`);
+    progress(`run ${run} of ${runs}, ${name}: a character changed, then a row put in, shown`);
     samples.get(name).floor.push(await frameFloorRun(binary, seed));
   }
 }
@@ -199,6 +199,24 @@ function rateRows(rate, targets) {
   ];
 }
 const [fast, slow] = rates;
+
+/**
+ * What drawing a new row costs the engine with none of the program's script (a copy of the
+ * feed's first row put at its top by the page's DOM, shown), and the least a shown message can
+ * cost against a hidden one: its hidden cost and that row.
+ */
+function leastRows(rate, key) {
+  const hidden = (s) => of(s[`hidden ${rate.key}`], 'cpuPerMessage');
+  return [
+    row(
+      `CPU of a row put at the top of the feed by the DOM alone, ${rate.label}, shown (ms)`,
+      (s) => ms(of(s.floor, key)),
+    ),
+    row('  hidden + that row, / hidden: the least a drawn message costs', (s) =>
+      times((hidden(s) + of(s.floor, key)) / hidden(s)),
+    ),
+  ];
+}
 const atFast = (window) => `${window} ${fast.key}`;
 
 /**
@@ -233,12 +251,7 @@ printTable(names, [
   row('CPU of one drawn frame that changes one character, shown (ms)', (s) =>
     ms(of(s.floor, 'frameMs')),
   ),
-  row('  hidden + that one frame, / hidden: the least a drawn message costs', (s) =>
-    times(
-      (of(s[atFast('hidden')], 'cpuPerMessage') + of(s.floor, 'frameMs')) /
-        of(s[atFast('hidden')], 'cpuPerMessage'),
-    ),
-  ),
+  ...leastRows(fast, 'rowFastMs'),
   ...compared(
     `memory growth over the ${fast.count}, PSS (MiB)`,
     ['shown without the focus', atFast('unfocused'), 'pssGrowthMiB'],
@@ -250,6 +263,7 @@ printTable(names, [
     ['hidden', atFast('hidden'), 'uniqueGrowthMiB'],
   ),
   ...rateRows(slow, { unfocused: '≤ 2.00×' }),
+  ...leastRows(slow, 'rowSlowMs'),
   ...timeRows(),
   ['Rates, window shown, over the same feed'],
   ...compared(

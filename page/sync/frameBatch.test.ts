@@ -2,7 +2,7 @@ import { subscribePerFrame } from './frameBatch';
 import { manualFrames } from './frames.fixture';
 
 /** A store that only notifies, and frames that come when the test says. */
-function rig(duringInput = () => false) {
+function rig(duringInput = () => false, undrawn = () => true) {
   const storeListeners = new Set<() => void>();
   const subscribe = (listener: () => void) => {
     storeListeners.add(listener);
@@ -10,7 +10,7 @@ function rig(duringInput = () => false) {
   };
   const { frames, frame, queuedFrames } = manualFrames();
   const told = vi.fn();
-  const unsubscribe = subscribePerFrame(subscribe, frames, duringInput)(told);
+  const unsubscribe = subscribePerFrame(subscribe, frames, duringInput, undrawn)(told);
   return {
     told,
     unsubscribe,
@@ -57,6 +57,23 @@ describe('subscribePerFrame', () => {
     typing = false;
     r.frame();
     expect(r.told).toHaveBeenCalledTimes(4);
+  });
+
+  it('neither tells nor asks a frame for what is drawn already', () => {
+    let drawnAlready = false;
+    const r = rig(undefined, () => !drawnAlready);
+    r.change();
+    r.change(); // in the same task: the drawing asked for reads both
+    drawnAlready = true;
+    r.frame();
+    expect(r.told).toHaveBeenCalledTimes(1);
+    expect(r.queuedFrames()).toBe(0);
+    r.change(); // a change nothing drawn shows
+    expect(r.told).toHaveBeenCalledTimes(1);
+    expect(r.queuedFrames()).toBe(0);
+    drawnAlready = false;
+    r.change();
+    expect(r.told).toHaveBeenCalledTimes(2);
   });
 
   it('leaves the store and its pending frame when unsubscribed', () => {

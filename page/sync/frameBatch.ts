@@ -11,12 +11,15 @@ type Subscribe = (listener: () => void) => () => void;
  * The first change after a quiet frame is told at once (a lone message draws without waiting for
  * a frame); later changes wait for the next frame and are told there together, once. A change made
  * while the user's input is handled (`duringInput`) is told at once too: a field drawn from the
- * store would otherwise be drawn back to its older text, and keys typed meanwhile lost.
+ * store would otherwise be drawn back to its older text, and keys typed meanwhile lost. A change
+ * that `undrawn` says is drawn already (the drawing asked for read it, or it changes nothing
+ * drawn) is not told and asks for no frame: each frame costs the engine a drawing pass.
  */
 export function subscribePerFrame(
   subscribe: Subscribe,
   frames: FrameClock,
   duringInput: () => boolean = () => false,
+  undrawn: () => boolean = () => true,
 ): Subscribe {
   return (listener) => {
     let frame: number | null = null;
@@ -25,10 +28,12 @@ export function subscribePerFrame(
       frame = null;
       if (!changed) return;
       changed = false;
+      if (!undrawn()) return;
       frame = frames.request(onFrame);
       listener();
     };
     const unsubscribe = subscribe(() => {
+      if (!undrawn()) return;
       if (frame === null) frame = frames.request(onFrame);
       else if (!duringInput()) {
         changed = true;

@@ -71,6 +71,30 @@ describe('the drawn state', () => {
     expect(shown()).toBe('unread 6');
   });
 
+  it('draws two changes made in one task once, and asks for no frame after it', async () => {
+    const frames = vi.spyOn(window, 'requestAnimationFrame');
+    const { cell, drawings } = rig();
+    await vi.advanceTimersByTimeAsync(50);
+    const [drawnBefore, framesBefore] = [drawings.count, frames.mock.calls.length];
+    cell.set({ unreadCount: 5 });
+    cell.set({ unreadCount: 6 });
+    await vi.advanceTimersByTimeAsync(100);
+    expect(shown()).toBe('unread 6');
+    expect(drawings.count - drawnBefore).toBe(1);
+    expect(frames.mock.calls.length - framesBefore).toBe(1);
+  });
+
+  it('asks for no drawing for a change that nothing drawn shows', async () => {
+    const frames = vi.spyOn(window, 'requestAnimationFrame');
+    const { cell, drawings } = rig();
+    await vi.advanceTimersByTimeAsync(50);
+    const [drawnBefore, framesBefore] = [drawings.count, frames.mock.calls.length];
+    cell.set({ storedMessageCount: 9 });
+    await vi.advanceTimersByTimeAsync(100);
+    expect(drawings.count - drawnBefore).toBe(0);
+    expect(frames.mock.calls.length - framesBefore).toBe(0);
+  });
+
   describe('of a window shown without the focus', () => {
     it('draws the first change at once and what follows a second later, together', async () => {
       const { cell } = rig({ focused: false });

@@ -29,18 +29,21 @@ export function useDrawnState<F>(
   // Each drawing reads the state as it is then, not as it was when the drawing was asked for.
   const [drawing, redraw] = useReducer((n: number) => n + 1, 0);
   const [visible, setVisible] = useState(pageVisible);
+  // The snapshot the last drawing read: a change it holds already needs no drawing of its own.
+  const read = useRef<MainAppState<F> | null>(null);
 
   useEffect(() => {
     const changed = () => (duringInput() ? redraw() : startTransition(redraw));
     const frames = pacedFrames(animationFrames, () => pageVisible() && !hasFocus());
-    const unsubscribe = subscribePerFrame(app.subscribe, frames, duringInput)(changed);
+    const undrawn = () => getDrawn() !== read.current;
+    const unsubscribe = subscribePerFrame(app.subscribe, frames, duringInput, undrawn)(changed);
     changed(); // what changed before the subscription
     window.addEventListener('focus', frames.hurry);
     return () => {
       unsubscribe();
       window.removeEventListener('focus', frames.hurry);
     };
-  }, [app, duringInput, hasFocus]);
+  }, [app, getDrawn, duringInput, hasFocus]);
 
   useEffect(() => {
     const changed = () => {
@@ -54,6 +57,7 @@ export function useDrawnState<F>(
   }, []);
 
   const live = useMemo(getDrawn, [getDrawn, drawing]);
+  read.current = live;
   const drawn = useRef(live);
   if (visible) drawn.current = live;
   return drawn.current;
