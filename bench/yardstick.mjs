@@ -100,7 +100,7 @@ printTable(names, [
   row(
     '  program / bare QtWebEngine',
     (n) => times(median(toStream.get(n)) / bareStream),
-    '≤ 1.30×',
+    '≤ 1.20×',
   ),
   [`Memory of the process tree after ${messages} messages, every page once (MiB, median)`],
   row('  window shown', (n) => fixed(1)(median(of(`${n} shown`, 'uniqueMiB')))),
