@@ -11,7 +11,9 @@ const changeScripts = {
   none: '',
   character: `mark.textContent = String(n % 10);`,
   row: `const first = document.querySelector('[data-row-id]');
-    first.before(first.cloneNode(true));`,
+    const copy = first.cloneNode(true);
+    copy.dataset.benchCopy = '';
+    first.before(copy);`,
 };
 
 const tickScript = (change, spacingMs) => `(() => {
@@ -31,7 +33,10 @@ async function cpuPerTick(app, change, { spacingMs, ticks }) {
   const before = treeThreadCpuNs(app.proc.pid);
   await sleep(ticks * spacingMs);
   const cpu = cpuMsBetween(before, treeThreadCpuNs(app.proc.pid)) / ticks;
-  await main.evaluate('clearInterval(__benchTick), __benchTick = undefined');
+  // Each measurement starts from the same feed: the copies go, and their removal is drawn first.
+  await main.evaluate(`clearInterval(__benchTick), __benchTick = undefined;
+    for (const copy of document.querySelectorAll('[data-bench-copy]')) copy.remove();`);
+  await sleep(500);
   return cpu;
 }
 

@@ -225,6 +225,27 @@ describe('MessageDetail: mute menu', () => {
   });
 
   it.each([
+    ['an hour from now', start + 3_600_000, '🔕 Mute app'],
+    ['thirty days from now, beyond one timer', start + 30 * 86_400_000, '🔕 Mute app'],
+  ])(
+    'a mute that ends %s while the message is shown takes its badge away then',
+    async (_n, expiry, after) => {
+      render(<MessageDetail {...props({ muteExpiry: expiry })} />);
+      await settle(expiry - start - 1);
+      expect(summary()).toHaveTextContent('🔕 Muted');
+      await settle(1);
+      expect(summary()).toHaveTextContent(after);
+      expect(screen.queryByText(/^Muted/)).toBeNull();
+    },
+  );
+
+  it('a forever mute keeps its badge and waits for no timer', () => {
+    render(<MessageDetail {...props({ muteExpiry: muteForever })} />);
+    expect(vi.getTimerCount()).toBe(0);
+    expect(screen.getByText(/^Muted forever$/)).toBeInTheDocument();
+  });
+
+  it.each([
     ['15 minutes', 900_000],
     ['1 hour', 3_600_000],
     ['4 hours', 14_400_000],

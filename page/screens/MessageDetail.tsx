@@ -16,6 +16,7 @@ import { browserClock, type FeedClock } from './feedClock';
 import { muteLabel } from './muteOptions';
 import { MuteMenu } from './MuteMenu';
 import { pageClipboard, type TextClipboard } from './useCopyStatus';
+import { useActiveUntil } from './useActiveUntil';
 
 export interface MessageDetailProps {
   message: Message;
@@ -68,7 +69,7 @@ export const MessageDetail = memo(function MessageDetail({
     ),
     [message, gotifyUrl],
   );
-  const activeExpiry = muteExpiry !== null && muteExpiry > clock.now() ? muteExpiry : null;
+  const activeExpiry = useActiveUntil(muteExpiry, clock);
 
   return (
     <div className="flex h-full min-h-0 flex-col">
