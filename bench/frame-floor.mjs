@@ -1,8 +1,8 @@
 // What drawing costs in this engine whatever the program's own script does, with the main window
-// shown over a feed of messages: one character of the page changed every 200 ms, and a copy of
-// the feed's first row put at its top (the page's DOM alone, as a new message lands) every 200 ms
-// and every 2 s, each against the same wait with no change. A message shown on screen costs at
-// least the row's figure beside its work when hidden.
+// shown over a feed of messages: one character of the page changed, and a copy of the feed's
+// first row put at its top (the page's DOM alone, as a new message lands) at the pace of each
+// rate the messages of window-cost.mjs come at, each against the same wait with no change. A
+// message shown on screen costs at least the row's figure beside its work when hidden.
 import { sleep } from '../tests/e2e/harness.mjs';
 import { cpuMsBetween, treeThreadCpuNs } from './process-tree.mjs';
 import { withProgram } from './road.mjs';
@@ -51,13 +51,17 @@ async function changeCost(app, change, pace) {
   return changed - (stillBefore + stillAfter) / 2;
 }
 
-export const fastPace = { spacingMs: 200, ticks: 50 };
-export const slowPace = { spacingMs: 2000, ticks: 15 };
+/** As many changes as a rate's messages, as far apart. */
+const paceOf = (rate) => ({ spacingMs: 1000 / rate.perSecond, ticks: rate.count });
 
-export function frameFloorRun(binaryPath, seed) {
-  return withProgram(binaryPath, { shown: true, seed }, async (app) => ({
-    frameMs: await changeCost(app, 'character', fastPace),
-    rowFastMs: await changeCost(app, 'row', fastPace),
-    rowSlowMs: await changeCost(app, 'row', slowPace),
-  }));
+/**
+ * `rates` as window-cost.mjs posts its messages ({ key, perSecond, count }): the character
+ * changes at the first one's pace, the row at each (figure `row <key>`).
+ */
+export function frameFloorRun(binaryPath, seed, rates) {
+  return withProgram(binaryPath, { shown: true, seed }, async (app) => {
+    const floor = { frameMs: await changeCost(app, 'character', paceOf(rates[0])) };
+    for (const rate of rates) floor[`row ${rate.key}`] = await changeCost(app, 'row', paceOf(rate));
+    return floor;
+  });
 }

@@ -115,7 +115,7 @@ for (let run = 1; run <= runs; run += 1) {
     progress(`run ${run} of ${runs}, ${name}: 20 a second, then ${burstSize} in a second`);
     samples.get(name).burst.push(await burstRun(binary, daemon, seed));
     progress(`run ${run} of ${runs}, ${name}: a character changed, then a row put in, shown`);
-    samples.get(name).floor.push(await frameFloorRun(binary, seed));
+    samples.get(name).floor.push(await frameFloorRun(binary, seed, rates));
   }
 }
 await daemon.stop();
@@ -205,15 +205,15 @@ const [fast, slow] = rates;
  * feed's first row put at its top by the page's DOM, shown), and the least a shown message can
  * cost against a hidden one: its hidden cost and that row.
  */
-function leastRows(rate, key) {
+function leastRows(rate) {
   const hidden = (s) => of(s[`hidden ${rate.key}`], 'cpuPerMessage');
   return [
     row(
       `CPU of a row put at the top of the feed by the DOM alone, ${rate.label}, shown (ms)`,
-      (s) => ms(of(s.floor, key)),
+      (s) => ms(of(s.floor, `row ${rate.key}`)),
     ),
     row('  hidden + that row, / hidden: the least a drawn message costs', (s) =>
-      times((hidden(s) + of(s.floor, key)) / hidden(s)),
+      times((hidden(s) + of(s.floor, `row ${rate.key}`)) / hidden(s)),
     ),
   ];
 }
@@ -251,7 +251,7 @@ printTable(names, [
   row('CPU of one drawn frame that changes one character, shown (ms)', (s) =>
     ms(of(s.floor, 'frameMs')),
   ),
-  ...leastRows(fast, 'rowFastMs'),
+  ...leastRows(fast),
   ...compared(
     `memory growth over the ${fast.count}, PSS (MiB)`,
     ['shown without the focus', atFast('unfocused'), 'pssGrowthMiB'],
@@ -263,7 +263,7 @@ printTable(names, [
     ['hidden', atFast('hidden'), 'uniqueGrowthMiB'],
   ),
   ...rateRows(slow, { unfocused: '≤ 2.00×' }),
-  ...leastRows(slow, 'rowSlowMs'),
+  ...leastRows(slow),
   ...timeRows(),
   ['Rates, window shown, over the same feed'],
   ...compared(

@@ -225,16 +225,16 @@ describe('MessageDetail: mute menu', () => {
   });
 
   it.each([
-    ['an hour from now', start + 3_600_000, '🔕 Mute app'],
-    ['thirty days from now, beyond one timer', start + 30 * 86_400_000, '🔕 Mute app'],
+    ['an hour from now', start + 3_600_000],
+    ['thirty days from now, beyond one timer', start + 30 * 86_400_000],
   ])(
     'a mute that ends %s while the message is shown takes its badge away then',
-    async (_n, expiry, after) => {
+    async (_n, expiry) => {
       render(<MessageDetail {...props({ muteExpiry: expiry })} />);
       await settle(expiry - start - 1);
       expect(summary()).toHaveTextContent('🔕 Muted');
       await settle(1);
-      expect(summary()).toHaveTextContent(after);
+      expect(summary()).toHaveTextContent('🔕 Mute app');
       expect(screen.queryByText(/^Muted/)).toBeNull();
     },
   );

@@ -90,3 +90,9 @@ export async function grabScreen(rect, points, png) {
   const request = { rect: [rect.x, rect.y, rect.width, rect.height], points, png };
   return JSON.parse(run(screenProbe, JSON.stringify(request)));
 }
+
+/** The red, green and blue of a colour as `grabScreen` answers it. */
+export const channels = (hex) => hex.match(/[0-9a-f]{2}/g).map((h) => parseInt(h, 16));
+
+/** The mean of a colour's channels: below 0x60 reads as a dark surface. */
+export const brightness = (hex) => channels(hex).reduce((sum, c) => sum + c, 0) / 3;

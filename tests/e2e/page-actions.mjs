@@ -32,8 +32,21 @@ export async function clickRow(page, id) {
   // A window without the focus draws what came at most once a second.
   await page.waitForSelector(selector, { timeout: 10_000 });
   await page.$eval(selector, (row) => row.scrollIntoView({ block: 'nearest' }));
-  await page.evaluate(
-    () => new Promise((drawn) => requestAnimationFrame(() => requestAnimationFrame(drawn))),
-  );
+  await nextFrames(page);
   await page.click(selector);
 }
+
+/** Waits until the page has drawn what it holds now: two frames from here. */
+export const nextFrames = (page) =>
+  page.evaluate(
+    () => new Promise((drawn) => requestAnimationFrame(() => requestAnimationFrame(drawn))),
+  );
+
+/** Waits until the page has taken the theme "light" or "dark"; `what` names it in a failure. */
+export const waitForTheme = (page, theme, what) =>
+  waitFor(
+    async () => (await page.evaluate(() => document.documentElement.dataset.theme)) === theme,
+    {
+      what,
+    },
+  );

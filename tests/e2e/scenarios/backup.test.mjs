@@ -4,10 +4,10 @@ import { existsSync, mkdirSync, readFileSync, readdirSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { fileURLToPath } from 'node:url';
-import { grabScreen, xGeometry } from '../desktop.mjs';
+import { activate, brightness, grabScreen, xGeometry } from '../desktop.mjs';
 import { answerDialog } from '../dialogs.mjs';
 import { launchApp, waitFor } from '../harness.mjs';
-import { click, pageText, tab } from '../page-actions.mjs';
+import { click, pageText, tab, waitForTheme } from '../page-actions.mjs';
 
 const out = join(dirname(fileURLToPath(import.meta.url)), '../out/backup');
 
@@ -36,12 +36,6 @@ async function exportBackup(page) {
   );
   return said[1];
 }
-
-const brightness = (hex) =>
-  hex
-    .match(/[0-9a-f]{2}/g)
-    .map((h) => parseInt(h, 16))
-    .reduce((sum, c) => sum + c, 0) / 3;
 
 /** The program's file chooser, shown by the host itself when no test intercepts it. */
 const shownChooser = async (app) =>
@@ -92,15 +86,12 @@ describe('a settings backup', () => {
       ['light', 'LightLagoon palette — teal-tinted light surfaces.', false],
     ]) {
       await chooseTheme(main, app.dirs, theme, option);
-      await waitFor(
-        async () => (await main.evaluate(() => document.documentElement.dataset.theme)) === theme,
-        { what: `the page ${theme}` },
-      );
+      await waitForTheme(main, theme, `the page ${theme}`);
       await tab(main, 'Data');
       // The chooser holds the page until it is closed.
       const clicked = click(main, 'Import settings backup');
       const chooser = await waitFor(() => shownChooser(app), { what: 'the file chooser' });
-      execFileSync('xdotool', ['windowactivate', '--sync', chooser.id]);
+      activate(chooser.id);
       const at = xGeometry(chooser.id);
       const [inside] = await grabScreen(
         at,
@@ -134,9 +125,6 @@ describe('a settings backup', () => {
       { what: 'the import confirmed' },
     );
     assert.equal(storedConfig(app.dirs).themePreference, 'dark');
-    await waitFor(
-      async () => (await main.evaluate(() => document.documentElement.dataset.theme)) === 'dark',
-      { what: 'the window themed by the imported setting' },
-    );
+    await waitForTheme(main, 'dark', 'the window themed by the imported setting');
   });
 });

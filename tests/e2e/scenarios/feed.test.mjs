@@ -4,11 +4,11 @@ import { mkdirSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { fileURLToPath } from 'node:url';
-import { activate, grabScreen, xGeometry } from '../desktop.mjs';
+import { activate, brightness, grabScreen, xGeometry } from '../desktop.mjs';
 import { answerDialog, waitForDialog } from '../dialogs.mjs';
 import { startFakeGotify } from '../fake-gotify.mjs';
 import { configuredDirs, launchApp, sleep, waitFor } from '../harness.mjs';
-import { click, clickRow, pageText } from '../page-actions.mjs';
+import { click, clickRow, pageText, waitForTheme } from '../page-actions.mjs';
 import { colorScheme, startSettingsPortal } from '../settings-portal.mjs';
 
 const out = join(dirname(fileURLToPath(import.meta.url)), '../out/feed');
@@ -276,12 +276,6 @@ const sectionHeadings = (main) =>
 
 const rowText = (main, id) => main.$eval(`[data-row-id="${id}"]`, (row) => row.innerText);
 
-const brightness = (hex) =>
-  hex
-    .match(/[0-9a-f]{2}/g)
-    .map((h) => parseInt(h, 16))
-    .reduce((sum, c) => sum + c, 0) / 3;
-
 describe('a pinned message, a critical one and the dark theme', () => {
   let portal;
   let gotify;
@@ -354,10 +348,7 @@ describe('a pinned message, a critical one and the dark theme', () => {
     assert.equal(await main.$eval('main h2', (h) => h.closest('.overflow-y-auto').scrollTop), 0);
 
     await portal.setColorScheme(colorScheme.dark);
-    await waitFor(
-      async () => (await main.evaluate(() => document.documentElement.dataset.theme)) === 'dark',
-      { what: 'the main window dark' },
-    );
+    await waitForTheme(main, 'dark', 'the main window dark');
     await sleep(300);
     await main.screenshot({ path: join(out, 'detail-dark-critical.png') });
   });
@@ -459,10 +450,7 @@ describe('rows with long Markdown previews under day headings', () => {
   for (const theme of ['light', 'dark'])
     it(`cuts each preview at its line and covers the rows under a sticky heading, ${theme}`, async () => {
       await portal.setColorScheme(colorScheme[theme]);
-      await waitFor(
-        async () => (await main.evaluate(() => document.documentElement.dataset.theme)) === theme,
-        { what: `the ${theme} theme` },
-      );
+      await waitForTheme(main, theme, `the ${theme} theme`);
       const label = (await sectionHeadings(main))[0].split(' ·')[0];
       await scrollUnderHeading(main, label);
       const pane = await main

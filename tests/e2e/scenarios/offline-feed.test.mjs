@@ -5,6 +5,7 @@ import { after, before, describe, it } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { startFakeGotify } from '../fake-gotify.mjs';
 import { configuredDirs, launchApp, waitFor } from '../harness.mjs';
+import { nextFrames, waitForTheme } from '../page-actions.mjs';
 import { headerBadges, listedRows, mainText, waitForValue } from '../program-data.mjs';
 import { colorScheme, startSettingsPortal } from '../settings-portal.mjs';
 
@@ -18,13 +19,8 @@ const mainOverflow = (page) => page.$eval('main', (main) => main.scrollHeight - 
 /** A screenshot of the main window in the desktop's `scheme`, once the page has drawn it. */
 async function screenshotIn(page, portal, scheme, name) {
   await portal.setColorScheme(colorScheme[scheme]);
-  await waitFor(
-    async () => (await page.evaluate(() => document.documentElement.dataset.theme)) === scheme,
-    { what: `the main window ${scheme}` },
-  );
-  await page.evaluate(
-    () => new Promise((drawn) => requestAnimationFrame(() => requestAnimationFrame(drawn))),
-  );
+  await waitForTheme(page, scheme, `the main window ${scheme}`);
+  await nextFrames(page);
   await page.screenshot({ path: join(out, `${name}-${scheme}.png`) });
 }
 

@@ -5,6 +5,7 @@ import { after, before, describe, it } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import {
   activeWindow,
+  channels,
   grabScreen,
   setWorkArea,
   startCompositor,
@@ -58,8 +59,6 @@ const cssToHex = (css) =>
     .slice(0, 3)
     .map((n) => Number(n).toString(16).padStart(2, '0'))
     .join('')}`;
-
-const channels = (hex) => hex.match(/[0-9a-f]{2}/g).map((h) => parseInt(h, 16));
 
 /** Equal up to the rounding of blending. */
 const sameColour = (a, b) => channels(a).every((c, i) => Math.abs(c - channels(b)[i]) <= 2);
