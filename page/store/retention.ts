@@ -44,8 +44,8 @@ export function keptByAge(
   messages: readonly Message[],
   policy: RetentionPolicy,
   now: number,
-): Message[] {
-  if (policy.mode !== 'days') return [...messages];
+): readonly Message[] {
+  if (policy.mode !== 'days') return messages;
   const oldest = oldestKeptDate(policy.days, now);
   return messages.filter((m) => (parseMessageDate(m.date) ?? oldest) >= oldest);
 }

@@ -11,6 +11,7 @@ import type { Delivery } from './delivery';
 import { fetchMessagesAfter, gapFetchBound } from './gapFetch';
 import type { Intake } from './intake';
 import { highestId } from './messageLists';
+import { serverTargetOf } from './serverTarget';
 
 export interface CatchUps {
   /**
@@ -40,8 +41,7 @@ export function createCatchUps<F>(
   /** A real drop may have brought new applications; the connect's short window did not. */
   let gapNeedsApplications = false;
 
-  const clientFor = (settings: Settings) =>
-    deps.createClient({ baseUrl: settings.gotifyUrl, token: settings.clientToken });
+  const clientFor = (settings: Settings) => deps.createClient(serverTargetOf(settings));
   const boundFor = (settings: Settings) => gapFetchBound(normalizeRetention(settings.retention));
 
   const retry = createBackoffRetry(ctx);
@@ -105,15 +105,16 @@ export function createCatchUps<F>(
     if (!hole || ctx.get().connectionState !== 'connected') return;
     const attempt = work.connectAttempt;
     try {
+      const retention = normalizeRetention(settings.retention);
       const found = await fetchMessagesAfter(clientFor(settings), hole.afterId, {
-        bound: boundFor(settings),
+        bound: gapFetchBound(retention),
         below: hole.belowId,
       });
       if (!work.alive || storeHole !== hole || attempt !== work.connectAttempt) return;
       storeHole = null;
       storeHoleRetry.succeeded();
       // Away longer than the retention keeps: the older ones would go with the next prune.
-      const kept = keptByAge(found, normalizeRetention(settings.retention), deps.now());
+      const kept = keptByAge(found, retention, deps.now());
       intake.takeFetched(intake.withoutDeleted(kept), { applications: null, markRead: false });
     } catch (error) {
       logWarn('stream', 'catch-up from the stored messages failed:', error);

@@ -1,5 +1,6 @@
 // The connection to the one configured server: connect and first load, the live stream, and the
 // resyncs. Catch-ups are the catch-up part's, the data of another server the ownership's.
+import type { ClientOptions } from '../client/client';
 import { GotifyError, isTokenRefusal } from '../client/errors';
 import type { StreamState } from '../client/stream';
 import type { Message } from '../client/types';
@@ -9,7 +10,7 @@ import { logWarn } from '../shared/log';
 import { createBackoffRetry } from './backoffRetry';
 import { backfillMinIntervalMs, maxLoadedMessages, restFetchSize } from './constants';
 import type { CatchUps } from './catchUps';
-import type { Context, StreamSlot } from './context';
+import { forgetSeenIds, type Context, type StreamSlot } from './context';
 import type { Database } from './database';
 import type { Delivery } from './delivery';
 import { errorMessage } from './errorMessage';
@@ -19,6 +20,7 @@ import { openHeldStream, type HeldStream } from './heldStream';
 import { highestId, lowestId, unionByIdNewestFirst } from './messageLists';
 import type { Ownership } from './ownership';
 import { serverHostOf, serverOf } from './serverHost';
+import { sameServerTarget, serverTargetOf } from './serverTarget';
 
 const streamTokenRejectedText = 'Gotify rejected the client token for the stream.';
 
@@ -66,7 +68,7 @@ export function createConnection<F>(
 
   /** The newest messages and the applications, after a version check. */
   async function fetchRecent(settings: Settings, beforeList?: () => void) {
-    const client = deps.createClient({ baseUrl: settings.gotifyUrl, token: settings.clientToken });
+    const client = deps.createClient(serverTargetOf(settings));
     await client.ping();
     beforeList?.();
     const [fetched, applications] = await Promise.all([
@@ -212,12 +214,11 @@ export function createConnection<F>(
 
   /**
    * The connect's stream, opened as the connect starts; it becomes the live one at the connect's
-   * stream step, as if it had opened there.
+   * stream step, as if it had opened there. Until then what it reports waits, so closing it is
+   * all that dropping it takes.
    */
-  function openStreamBeside(settings: Settings): { held: HeldStream; slot: StreamSlot } {
-    const target = { baseUrl: settings.gotifyUrl, token: settings.clientToken };
-    const held = deps.takeEarlyStream(target) ?? openHeldStream(deps.openStream, target);
-    return { held, slot: { handle: held.handle, guard: { current: true } } };
+  function openStreamBeside(target: ClientOptions): HeldStream {
+    return deps.takeEarlyStream(target) ?? openHeldStream(deps.openStream, target);
   }
 
   function dropStream({ handle, guard }: StreamSlot) {
@@ -225,30 +226,29 @@ export function createConnection<F>(
     handle.close();
   }
 
-  type ConnectStream = ReturnType<typeof openStreamBeside>;
-  let prepared: { stream: ConnectStream; baseUrl: string; token: string } | null = null;
+  let prepared: { stream: HeldStream; target: ClientOptions } | null = null;
   ctx.onStop(() => dropPreparedStream());
 
   function dropPreparedStream() {
-    if (prepared) dropStream(prepared.stream.slot);
+    prepared?.stream.handle.close();
     prepared = null;
   }
 
   /** The prepared stream when it goes to the same server with the same token, else a new one. */
-  function streamFor(settings: Settings): ConnectStream {
+  function streamFor(settings: Settings): HeldStream {
+    const target = serverTargetOf(settings);
     const ready = prepared;
     prepared = null;
-    if (ready && ready.baseUrl === settings.gotifyUrl && ready.token === settings.clientToken)
-      return ready.stream;
-    if (ready) dropStream(ready.stream.slot);
-    return openStreamBeside(settings);
+    if (ready && sameServerTarget(ready.target, target)) return ready.stream;
+    ready?.stream.handle.close();
+    return openStreamBeside(target);
   }
 
   /** `openBeforeList`: it was open before the list was asked for, so nothing fell between. */
-  function goLive({ held, slot }: ConnectStream, openBeforeList: boolean) {
+  function goLive(held: HeldStream, openBeforeList: boolean) {
     closeLiveStream();
-    work.stream = slot;
-    const { guard } = slot;
+    const guard = { current: true };
+    work.stream = { handle: held.handle, guard };
     // What reaches the server between the fetch and the stream's first open is a gap too.
     if (!openBeforeList) {
       work.streamDownSince = deps.monotonicNow();
@@ -276,10 +276,7 @@ export function createConnection<F>(
   function forgetServer() {
     closeLiveStream();
     useServer(null);
-    work.restSeenIds = new Set();
-    work.streamSeenIds = new Set();
-    work.revivedGapIds = new Set();
-    work.highestSeenId = 0;
+    forgetSeenIds(work);
     work.applicationsById = new Map();
     ctx.set({ connectionState: 'not-configured', messages: [], applications: [] });
   }
@@ -323,7 +320,7 @@ export function createConnection<F>(
     let openBeforeList = false;
     try {
       const { fetched, applications } = await fetchRecent(settings, () => {
-        openBeforeList = stream.held.isOpen();
+        openBeforeList = stream.isOpen();
       });
       if (!isCurrent()) return;
       await parts.ownership.adopt(serverOf(settings.gotifyUrl), fetched);
@@ -347,7 +344,7 @@ export function createConnection<F>(
       connectRetry.succeeded();
       streamTaken = true;
       goLive(stream, openBeforeList);
-      if (work.storedHighAtOpen !== null) seekStoreHole(lowestId(fetched));
+      seekStoreHole(lowestId(fetched));
       catchUps.onConnected(settings);
     } catch (error) {
       if (!isCurrent()) return;
@@ -359,7 +356,7 @@ export function createConnection<F>(
       });
       if (healsByItself(error)) retryConnectLater();
     } finally {
-      if (!streamTaken) dropStream(stream.slot);
+      if (!streamTaken) stream.handle.close();
       if (work.liveArrivals === arrivals) work.liveArrivals = null;
     }
   }
@@ -371,8 +368,8 @@ export function createConnection<F>(
    * pruned anything and the lowest one the first connect listed. Sought once a run.
    */
   function seekStoreHole(lowestListed: number | null) {
-    const highestStored = work.storedHighAtOpen ?? 0;
-    if (work.storeHoleSought) return;
+    const highestStored = work.storedHighAtOpen;
+    if (work.storeHoleSought || highestStored === null) return;
     work.storeHoleSought = true;
     if (highestStored > 0 && lowestListed !== null && highestStored < lowestListed - 1)
       catchUps.openStoreHole(highestStored, lowestListed);
@@ -438,11 +435,8 @@ export function createConnection<F>(
     prepareStream(settings) {
       dropPreparedStream();
       if (!isConfigured(settings)) return;
-      prepared = {
-        stream: openStreamBeside(settings),
-        baseUrl: settings.gotifyUrl,
-        token: settings.clientToken,
-      };
+      const target = serverTargetOf(settings);
+      prepared = { stream: openStreamBeside(target), target };
     },
     dropPreparedStream,
     storeOpened() {

@@ -81,6 +81,14 @@ export interface WorkingValues {
   staleRowIds: Set<number>;
 }
 
+/** Forgets what was received from the server: its ids count as never seen again. */
+export function forgetSeenIds(work: WorkingValues): void {
+  work.restSeenIds = new Set();
+  work.streamSeenIds = new Set();
+  work.revivedGapIds = new Set();
+  work.highestSeenId = 0;
+}
+
 export interface Context<Filter> {
   deps: MainAppDeps;
   work: WorkingValues;

@@ -221,11 +221,11 @@ export function createDatabase<F>(ctx: Context<F>, markers: Markers): Database {
     },
     writeWaiting,
     sendWaitingNow() {
-      const store = work.messageStore;
-      if (!store || waiting.length === 0) return;
+      // Without a database the batch waits for its open; storeMessages sends at once.
+      if (!work.messageStore) return;
       const batch = waiting.map((entry) => entry.message);
       waiting = [];
-      store.insertMessages(batch).catch((error: unknown) => logWarn('db', 'insert failed:', error));
+      void storeMessages(batch);
     },
     refreshStoreStats,
     prune,

@@ -16,6 +16,7 @@ import {
 import { errorMessage } from './errorMessage';
 import { withoutAnyMarks } from './markerSets';
 import type { Markers } from './markers';
+import { serverTargetOf } from './serverTarget';
 
 export interface DeleteActions {
   onDelete(id: number): void;
@@ -106,7 +107,7 @@ export function createDeletes<F>(
     const { settings, messages } = ctx.get();
     let client: GotifyClient;
     try {
-      client = deps.createClient({ baseUrl: settings.gotifyUrl, token: settings.clientToken });
+      client = deps.createClient(serverTargetOf(settings));
     } catch (error) {
       return deps.alert(deleteImpossibleText(errorMessage(error)));
     }

@@ -6,7 +6,6 @@ import type { ImportedSettings } from '../store/backup';
 import type { LocalState } from '../store/localState';
 import type { MessageStore } from '../store/messageStore';
 import type { Settings, ThemePreference } from '../store/settings';
-import type { StreamTarget } from './earlyStart';
 import type { HeldStream } from './heldStream';
 
 export type Unsubscribe = () => void;
@@ -83,7 +82,7 @@ export interface MainAppDeps {
    * The stream the page opened for this server and token before the controller's code loaded,
    * held until now; null when there is none (then the controller opens its own).
    */
-  takeEarlyStream(target: StreamTarget): HeldStream | null;
+  takeEarlyStream(target: ClientOptions): HeldStream | null;
   settings: SettingsPort;
   localState: LocalStatePort;
   openMessageStore(): Promise<MessageStore>;

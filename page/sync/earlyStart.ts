@@ -1,11 +1,11 @@
 // What the main window starts before the code of its screens has loaded: the settings load and,
 // once the settings name a server and a token, the connect's stream, held (heldStream.ts) until
 // the controller's connect takes it. The controller takes both as if it had begun them itself.
+import type { ClientOptions } from '../client/client';
 import type { GotifyStream, StreamOptions } from '../client/stream';
 import { isConfigured, type Settings } from '../store/settings';
 import { openHeldStream, type HeldStream } from './heldStream';
-
-export type StreamTarget = Pick<StreamOptions, 'baseUrl' | 'token'>;
+import { sameServerTarget, serverTargetOf } from './serverTarget';
 
 export interface EarlyStart {
   /** The first settings load: the controller's first load takes it instead of loading again. */
@@ -14,20 +14,20 @@ export interface EarlyStart {
    * The stream opened for these settings, once: another server or token, or a second ask, gets
    * null, and a stream for another target is closed.
    */
-  takeStream(target: StreamTarget): HeldStream | null;
+  takeStream(target: ClientOptions): HeldStream | null;
 }
 
 export function beginEarlyStart(deps: {
   loadSettings(): Promise<Settings>;
   openStream(options: StreamOptions): GotifyStream;
 }): EarlyStart {
-  let opened: { held: HeldStream; target: StreamTarget } | null = null;
+  let opened: { held: HeldStream; target: ClientOptions } | null = null;
   let taken = false;
   const settings = deps.loadSettings();
   settings.then(
     (loaded) => {
       if (taken || !isConfigured(loaded)) return;
-      const target = { baseUrl: loaded.gotifyUrl, token: loaded.clientToken };
+      const target = serverTargetOf(loaded);
       opened = { held: openHeldStream(deps.openStream, target), target };
     },
     // The controller's load reports the failure.
@@ -40,8 +40,7 @@ export function beginEarlyStart(deps: {
       const early = opened;
       opened = null;
       if (!early) return null;
-      if (early.target.baseUrl === target.baseUrl && early.target.token === target.token)
-        return early.held;
+      if (sameServerTarget(early.target, target)) return early.held;
       early.held.handle.close();
       return null;
     },

@@ -1,5 +1,6 @@
 // A stream opened before the connect that uses it is ready: what it reports waits, in order,
 // until the connect takes it, so the socket's handshake runs beside the first load.
+import type { ClientOptions } from '../client/client';
 import type { GotifyStream, StreamOptions, StreamState } from '../client/stream';
 import type { Message } from '../client/types';
 
@@ -17,7 +18,7 @@ type Report = { message: Message } | { state: StreamState; detail?: string };
 
 export function openHeldStream(
   openStream: (options: StreamOptions) => GotifyStream,
-  target: Pick<StreamOptions, 'baseUrl' | 'token'>,
+  target: ClientOptions,
 ): HeldStream {
   const reports: Report[] = [];
   let handlers: StreamHandlers | null = null;

@@ -150,11 +150,11 @@ function beganActions<F>(actions: MainAppActions<F>) {
   };
 }
 
-const began = new WeakMap<object, ReturnType<typeof beganActions>>();
+const beganByActions = new WeakMap<object, ReturnType<typeof beganActions>>();
 
 function beganOf<F>(actions: MainAppActions<F>): ReturnType<typeof beganActions> {
-  let handlers = began.get(actions);
-  if (!handlers) began.set(actions, (handlers = beganActions(actions)));
+  let handlers = beganByActions.get(actions);
+  if (!handlers) beganByActions.set(actions, (handlers = beganActions(actions)));
   return handlers;
 }
 
@@ -162,6 +162,7 @@ export function shellProps<F>(
   state: MainAppState<F>,
   actions: MainAppActions<F>,
 ): Omit<ShellProps, 'children'> {
+  const began = beganOf(actions);
   return {
     connectionState: state.connectionState,
     connectionDetail: state.connectionDetail,
@@ -169,14 +170,14 @@ export function shellProps<F>(
     pause: pauseStateOf(state.settings, new Date(state.clockNow)),
     unreadCount: state.unreadCount,
     refreshing: state.refreshing,
-    onTogglePause: beganOf(actions).togglePause,
-    onSnooze: beganOf(actions).snoozeFor,
-    onSnoozeUntilNineAm: beganOf(actions).snoozeUntilNineAm,
-    onClearSnooze: beganOf(actions).clearSnooze,
+    onTogglePause: began.togglePause,
+    onSnooze: began.snoozeFor,
+    onSnoozeUntilNineAm: began.snoozeUntilNineAm,
+    onClearSnooze: began.clearSnooze,
     onOpenSettings: actions.openSettings,
-    onRefresh: beganOf(actions).refreshConnection,
+    onRefresh: began.refreshConnection,
     onMarkAllRead: actions.onMarkAllRead,
-    onQuit: beganOf(actions).onQuit,
+    onQuit: began.onQuit,
   };
 }
 
@@ -192,6 +193,7 @@ export function showsFeed<F>(state: MainAppState<F>): boolean {
 }
 
 export function feedProps<F>(state: MainAppState<F>, actions: MainAppActions<F>): FeedProps<F> {
+  const began = beganOf(actions);
   return {
     messages: state.messages,
     applications: state.applications,
@@ -202,7 +204,7 @@ export function feedProps<F>(state: MainAppState<F>, actions: MainAppActions<F>)
     requestedSelectId: state.requestedSelectId,
     selectRequestCount: state.selectRequestCount,
     onFilterChange: actions.setFilter,
-    onLoadOlder: beganOf(actions).loadOlderMessages,
+    onLoadOlder: began.loadOlderMessages,
     loadingOlder: state.loadingOlder,
     noOlderRemaining: state.noOlderRemaining,
     onTogglePin: actions.onTogglePin,
@@ -212,8 +214,8 @@ export function feedProps<F>(state: MainAppState<F>, actions: MainAppActions<F>)
     onMarkReadMany: actions.onMarkReadMany,
     onSetPinnedMany: actions.onSetPinnedMany,
     onSetDismissedMany: actions.onSetDismissedMany,
-    onMuteApp: beganOf(actions).onMuteApp,
-    onUnmuteApp: beganOf(actions).onUnmuteApp,
+    onMuteApp: began.onMuteApp,
+    onUnmuteApp: began.onUnmuteApp,
   };
 }
 
