@@ -270,20 +270,25 @@ TEST_F(UpdaterTest, InstallsADebianPackageWithPkexecAndDpkgFromAPrivateFolder) {
     struct Row {
         QByteArray exitCode;
         QString error; // empty: installed
+        QString root;  // empty: the system's own
     };
     const Row rows[] = {
-        {"0", ""},
-        {"126", "The update was not installed: the authentication was dismissed."},
-        {"127", "The update was not installed: installing packages was not authorised."},
-        {"1", "dpkg could not install the update (exit code 1): dpkg: error: broken package"},
+        {"0", "", ""},
+        {"126", "The update was not installed: the authentication was dismissed.", ""},
+        {"127", "The update was not installed: installing packages was not authorised.", ""},
+        {"1", "dpkg could not install the update (exit code 1): dpkg: error: broken package", ""},
+        // A root of its own holds none of the program's dependencies: dpkg is told not to look.
+        {"0", "", dir.filePath("root")},
     };
     for (const Row& row : rows) {
         writeFile(dir.filePath("bin/exit-code"), row.exitCode);
         UpdaterOptions debian = options();
-        debian.installation = {Installation::Kind::Debian, dir.filePath("usr/bin/ombrix")};
+        const QString prefix = row.root.isEmpty() ? dir.path() : row.root;
+        debian.installation = {Installation::Kind::Debian, prefix + "/usr/bin/ombrix"};
         debian.platformKeys = platformKeys(Installation::Kind::Debian);
         debian.tools.pkexec = fake;
         debian.tools.dpkg = dpkg;
+        debian.tools.dpkgRoot = row.root;
         Updater updater(debian);
         const auto installed = checkAndInstall(updater);
         EXPECT_EQ(installed.ok() ? QString() : installed.error(), row.error) << row.exitCode.data();
@@ -291,31 +296,17 @@ TEST_F(UpdaterTest, InstallsADebianPackageWithPkexecAndDpkgFromAPrivateFolder) {
 
         const QStringList args =
             QString::fromUtf8(contents(dir.filePath("bin/args"))).split('\n', Qt::SkipEmptyParts);
-        ASSERT_EQ(args.size(), 3);
-        EXPECT_EQ(args[0], dpkg);
-        EXPECT_EQ(args[1], "-i");
-        EXPECT_TRUE(args[2].startsWith(tempRoot + "/update-")) << args[2].toStdString();
+        QStringList expected{dpkg};
+        if (!row.root.isEmpty())
+            expected << "--root=" + row.root << "--force-depends";
+        expected << "-i";
+        ASSERT_EQ(args.size(), expected.size() + 1);
+        EXPECT_EQ(args.mid(0, expected.size()), expected);
+        EXPECT_TRUE(args.last().startsWith(tempRoot + "/update-")) << args.last().toStdString();
         EXPECT_EQ(contents(dir.filePath("bin/got.deb")), kDebian);
         EXPECT_EQ(contents(dir.filePath("bin/mode")), "700\n");
         EXPECT_TRUE(QDir(tempRoot).isEmpty()) << "the private folder goes with the install";
     }
-
-    // A root of its own holds none of the program's dependencies: dpkg is told not to look.
-    writeFile(dir.filePath("bin/exit-code"), "0");
-    UpdaterOptions ownRoot = options();
-    ownRoot.installation = {Installation::Kind::Debian, dir.filePath("root/usr/bin/ombrix")};
-    ownRoot.platformKeys = platformKeys(Installation::Kind::Debian);
-    ownRoot.tools.pkexec = fake;
-    ownRoot.tools.dpkg = dpkg;
-    ownRoot.tools.dpkgRoot = dir.filePath("root");
-    Updater intoRoot(ownRoot);
-    const auto intoRootInstalled = checkAndInstall(intoRoot);
-    ASSERT_TRUE(intoRootInstalled.ok()) << intoRootInstalled.error().toStdString();
-    const QStringList args =
-        QString::fromUtf8(contents(dir.filePath("bin/args"))).split('\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(args.size(), 5);
-    EXPECT_EQ(args.mid(0, 4),
-              (QStringList{dpkg, "--root=" + dir.filePath("root"), "--force-depends", "-i"}));
 
     UpdaterOptions noPkexec = options();
     noPkexec.installation = {Installation::Kind::Debian, dir.filePath("usr/bin/ombrix")};

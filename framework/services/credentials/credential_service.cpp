@@ -38,19 +38,14 @@ void CredentialService::attach(ServiceContext& context) {
 void CredentialService::readAhead() {
     const auto ahead = std::make_shared<AheadRead>();
     ahead_ = ahead;
-    queue_.push_back([this, ahead] {
-        QPointer<CredentialService> self(this);
-        backend_->read([self, ahead](const CredentialResult& result) {
-            if (ahead->waiting)
-                answer(*ahead->waiting, result, true);
-            // Kept only for a first read still to come, not after a write or delete.
-            else if (self && self->ahead_ == ahead)
-                ahead->result = result;
-            if (self)
-                self->finished();
-        });
-    });
-    startNext();
+    schedule([this](CredentialBackend::Done done) { backend_->read(std::move(done)); },
+             [self = QPointer<CredentialService>(this), ahead](const CredentialResult& result) {
+                 if (ahead->waiting)
+                     answer(*ahead->waiting, result, true);
+                 // Kept only for a first read still to come, not after a write or delete.
+                 else if (self && self->ahead_ == ahead)
+                     ahead->result = result;
+             });
 }
 
 QList<Command> CredentialService::commands() {
@@ -99,10 +94,17 @@ void CredentialService::startDeadline(const Reply& reply) {
 
 void CredentialService::enqueue(Operation operation, const Reply& reply, bool answersSecret) {
     startDeadline(reply);
-    queue_.push_back([this, operation = std::move(operation), reply, answersSecret] {
+    schedule(std::move(operation), [reply, answersSecret](const CredentialResult& result) {
+        answer(reply, result, answersSecret);
+    });
+}
+
+// One storage call at a time: the next starts when this one has answered.
+void CredentialService::schedule(Operation operation, CredentialBackend::Done onResult) {
+    queue_.push_back([this, operation = std::move(operation), onResult = std::move(onResult)] {
         QPointer<CredentialService> self(this);
-        operation([self, reply, answersSecret](const CredentialResult& result) {
-            answer(reply, result, answersSecret);
+        operation([self, onResult](const CredentialResult& result) {
+            onResult(result);
             if (self)
                 self->finished();
         });

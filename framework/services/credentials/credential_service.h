@@ -43,6 +43,7 @@ private:
     void write(const Invocation& call, const Reply& reply);
     void remove(const Invocation& call, const Reply& reply);
     void enqueue(Operation operation, const Reply& reply, bool answersSecret);
+    void schedule(Operation operation, CredentialBackend::Done onResult);
     void startDeadline(const Reply& reply);
     void readAhead();
     void startNext();
