@@ -2,7 +2,7 @@
 // ends, and a bare QtWebEngine program whose page opens it and lists the messages, both built
 // beside the program (bench/).
 import { spawn } from 'node:child_process';
-import { dirname, join } from 'node:path';
+import { basename, dirname, join } from 'node:path';
 import { preciseNow } from '../tests/e2e/fake-gotify.mjs';
 import { programEnv, waitFor } from '../tests/e2e/harness.mjs';
 
@@ -25,22 +25,20 @@ export function bareQtLaunchToStream(gotify) {
 }
 
 /**
- * Starts the bare QtWebEngine program in `dirs` (see makeDirs) against `gotify`; resolves once
- * its stream is open, with its process, the launch to that opening in ms, and `close()`.
+ * Starts `binary` with `args` in `dirs` (see makeDirs), with no DevTools port, against `gotify`;
+ * resolves once a new stream is open there, with its process, the launch to that opening in ms,
+ * and `close()`.
  */
-export async function startBareWebEngine(gotify, dirs) {
+export async function startToStream(binary, args, gotify, dirs) {
   const opened = gotify.streamsOpened();
   const spawnedAt = preciseNow();
-  const proc = spawn(join(benchBuild, 'bare_webengine'), [gotify.url, gotify.token], {
-    env: programEnv(dirs),
-    stdio: 'ignore',
-  });
+  const proc = spawn(binary, args, { env: programEnv(dirs), stdio: 'ignore' });
   const exited = new Promise((resolve) => proc.on('exit', resolve));
   await waitFor(() => gotify.streamsOpened() > opened || proc.exitCode !== null, {
     timeout: 30000,
-    what: "the bare QtWebEngine program's stream",
+    what: `the stream of ${basename(binary)}`,
   });
-  if (proc.exitCode !== null) throw new Error(`bare_webengine ended with ${proc.exitCode}`);
+  if (proc.exitCode !== null) throw new Error(`${basename(binary)} ended with ${proc.exitCode}`);
   return {
     proc,
     toStreamMs: gotify.streamOpenTimes[opened] - spawnedAt,
@@ -50,3 +48,7 @@ export async function startBareWebEngine(gotify, dirs) {
     },
   };
 }
+
+/** The bare QtWebEngine program, as startToStream starts it. */
+export const startBareWebEngine = (gotify, dirs) =>
+  startToStream(join(benchBuild, 'bare_webengine'), [gotify.url, gotify.token], gotify, dirs);

@@ -1,6 +1,6 @@
 // The program beside a bare QtWebEngine program that opens the same stream (bare_webengine.cpp)
 // and a bare Qt one (bare_stream.cpp): the rendering path each took; launch to the first stream
-// over warm starts, alternated;
+// over warm starts, alternated, each side started alike (no DevTools port);
 // then, in batches started side by side on one fake server, the memory of each process tree
 // after 200 messages (every page counted once, also where other processes share it: the
 // instances do not lower each other's figure) with the main window shown and hidden, and the
@@ -9,10 +9,10 @@ import { rmSync } from 'node:fs';
 import { startFakeGotify } from '../tests/e2e/fake-gotify.mjs';
 import { makeDirs } from '../tests/e2e/harness.mjs';
 import { startNotificationDaemon } from '../tests/e2e/notification-daemon.mjs';
-import { bareQtLaunchToStream, startBareWebEngine } from './bare.mjs';
+import { bareQtLaunchToStream, startBareWebEngine, startToStream } from './bare.mjs';
 import { fixed, median, printTable, times } from './figures.mjs';
 import { treeRenderingPath } from './process-tree.mjs';
-import { builds, programDirs, progress, startProgram, storeToken } from './road.mjs';
+import { builds, programDirs, progress, storeToken } from './road.mjs';
 import { sideBySide } from './side-by-side.mjs';
 
 const launches = Number(process.env.BENCH_RUNS ?? 5);
@@ -54,11 +54,12 @@ async function launchesToStream() {
     record('bare QtWebEngine', bare.toStreamMs);
     notePath('bare QtWebEngine', bare.proc.pid);
     await bare.close();
+    // Started as the bare program is, without the DevTools port the other figures need.
     for (const [name, binary] of builds()) {
-      const { app, toStreamMs } = await startProgram(binary, gotify, folders.get(name));
-      record(name, toStreamMs);
-      notePath(name, app.proc.pid);
-      await app.close({ allowErrors: true });
+      const program = await startToStream(binary, [], gotify, folders.get(name));
+      record(name, program.toStreamMs);
+      notePath(name, program.proc.pid);
+      await program.close();
     }
   }
   for (const dirs of folders.values()) rmSync(dirs.root, { recursive: true, force: true });

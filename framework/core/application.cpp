@@ -191,7 +191,14 @@ void Application::createWindows() {
         });
         windows_ << w;
         emit windowCreated(w);
-        w->loadStartPage();
+        // The windows share one renderer thread: the first window's page, the one the user waits
+        // for, starts alone, and the others once it has loaded.
+        if (windows_.size() == 1)
+            w->loadStartPage();
+        else
+            connect(
+                windows_.first(), &QWebEngineView::loadFinished, w, [w] { w->loadStartPage(); },
+                Qt::SingleShotConnection);
         if (config.visible)
             w->show();
     }

@@ -17,6 +17,23 @@ export class Store {
     return new Store(await invoke<string>('store|load', { path: name, options }));
   }
 
+  /**
+   * Loads the store file `name` and reads `key` from it: both go to the host at once, which
+   * answers them in order, so the read takes no round trip of its own. Fails as the load does.
+   */
+  static async loadWith<T>(
+    name: string,
+    key: string,
+    options: StoreOptions = {},
+  ): Promise<{ store: Store; value: T | undefined }> {
+    const loading = Store.load(name, options);
+    const reading = invoke<{ value?: T }>('store|get', { path: name, key });
+    // Where the load fails, the read fails with it: the load's error is the one that tells why.
+    reading.catch(() => undefined);
+    const store = await loading;
+    return { store, value: (await reading).value };
+  }
+
   /** The store `name` if some window loaded it already. */
   static async existing(name: string): Promise<Store | null> {
     const loaded = await invoke<string | null>('store|get_store', { path: name });
@@ -81,6 +98,14 @@ export class Store {
 
 export function load(name: string, options: StoreOptions = {}): Promise<Store> {
   return Store.load(name, options);
+}
+
+export function loadWith<T>(
+  name: string,
+  key: string,
+  options: StoreOptions = {},
+): Promise<{ store: Store; value: T | undefined }> {
+  return Store.loadWith(name, key, options);
 }
 
 export function getStore(name: string): Promise<Store | null> {

@@ -21,6 +21,42 @@ TEST(EventHub, RoutesByWindowAndForgetsAReloadedPage) {
     EXPECT_FALSE(hub.listens("toast", "toast:show"));
 }
 
+TEST(EventHub, AWaiterRunsOnceWhenItsWindowListensToItsEvent) {
+    EventHub hub;
+    QStringList ran;
+    hub.whenListening("toast", "toast:show", [&] { ran << "first"; });
+    const quint64 stopped = hub.whenListening("toast", "toast:show", [&] { ran << "stopped"; });
+    hub.whenListening("toast", "toast:show", [&] { ran << "second"; });
+    hub.whenListening("main", "toast:show", [&] { ran << "main"; });
+    hub.stopWaiting(stopped);
+
+    hub.listen("toast", "toast:style-changed");
+    hub.listen("main", "toast:theme-changed");
+    EXPECT_TRUE(ran.isEmpty());
+
+    hub.dropWindow("toast"); // a page that reloads before it listens keeps its waiters
+    hub.listen("toast", "toast:show");
+    EXPECT_EQ(ran, QStringList({"first", "second"}));
+    hub.dropWindow("toast");
+    hub.listen("toast", "toast:show");
+    EXPECT_EQ(ran, QStringList({"first", "second"}));
+}
+
+TEST(EventHub, AWaiterThatWaitsAgainRunsOnTheNextListen) {
+    EventHub hub;
+    int runs = 0;
+    std::function<void()> again = [&] {
+        ++runs;
+        if (runs == 1)
+            hub.whenListening("toast", "toast:show", again);
+    };
+    hub.whenListening("toast", "toast:show", again);
+    hub.listen("toast", "toast:show");
+    EXPECT_EQ(runs, 1);
+    hub.listen("toast", "toast:show");
+    EXPECT_EQ(runs, 2);
+}
+
 TEST(EventHub, EventsOnlyTheHostSends) {
     EventHub hub;
     hub.addHostOnly({"window:*", "websocket:*"});

@@ -5,7 +5,7 @@
 // stalls or fails the load of the token, never an update of another setting.
 import { currentLabel } from '@framework/core';
 import { readCredential, writeCredential } from '@framework/credentials';
-import { load, type Store } from '@framework/store';
+import { loadWith, type Store } from '@framework/store';
 import { logWarn } from '../shared/log';
 import { openOnce } from './openOnce';
 import { createSerialQueue } from './serialQueue';
@@ -47,12 +47,19 @@ interface Current {
 }
 
 export function createSettingsStore(options: {
-  open: () => Promise<Store>;
+  /** Opens the file and reads its "config" value with it. */
+  open: () => Promise<{ store: Store; value: unknown }>;
   /** null in a window that may not reach the credential storage: its token stays empty. */
   tokens: TokenStorage | null;
 }): SettingsStore {
   const { tokens } = options;
-  const openSettingsStore = openOnce(options.open);
+  /** The value read with the open, for the first read: nothing can have written since. */
+  let readWithOpen: { value: unknown } | null = null;
+  const openSettingsStore = openOnce(async () => {
+    const { store, value } = await options.open();
+    readWithOpen = { value };
+    return store;
+  });
   const queue = createSerialQueue();
   /** What the credential storage holds ("" for none); null until a read or write succeeded. */
   let storedToken: string | null = null;
@@ -84,7 +91,9 @@ export function createSettingsStore(options: {
 
   async function current(): Promise<Current> {
     const store = await openSettingsStore();
-    const raw = await store.get(configKey);
+    const first = readWithOpen;
+    readWithOpen = null;
+    const raw = first ? first.value : await store.get(configKey);
     const { config: stored, rejected } = readStoredConfig(raw);
     // A token left in the file by an older version counts only while the storage holds none.
     const legacyToken = stored.clientToken ?? '';
@@ -193,7 +202,7 @@ let pageSettings: SettingsStore | undefined;
 function settingsOfThisPage(): SettingsStore {
   pageSettings ??= createSettingsStore({
     open: () =>
-      load(settingsFile, {
+      loadWith(settingsFile, configKey, {
         autoSave: false,
         defaults: { [configKey]: withoutToken(defaultSettings) },
       }),

@@ -1,3 +1,4 @@
+#include "commands/toast_commands.h"
 #include "commands/window_control.h"
 #include "test_app.h"
 #include "tests/private_bus.h"
@@ -69,13 +70,21 @@ TEST_F(Windows, ShowToastNeedsTheToastPageListeningAndSendsItTheTenKeys) {
         const auto toastGot = record(toast);
         const auto mainGot = record(app.window("main"));
 
-        // Nobody would hear the event: fail, so the page takes its native path.
-        EXPECT_EQ(answerOf(app, "show_toast", {{"payload", kPayload}}),
-                  QJsonValue("failed: toast window not ready"));
+        // Nobody would hear the event yet: the toast waits for the page to listen.
+        const auto waiting = testapp::call(app, "show_toast", {{"payload", kPayload}});
+        EXPECT_FALSE(waiting->done);
         EXPECT_FALSE(toast->isVisible());
 
-        app.events().listen("toast", "toast:show");
         app.events().listen("main", "toast:show");
+        EXPECT_FALSE(waiting->done);
+        app.events().listen("toast", "toast:show");
+        EXPECT_TRUE(waiting->done && waiting->ok);
+        EXPECT_TRUE(toast->isVisible());
+        EXPECT_EQ(toastGot->of("toast:show").size(), 1);
+        toast->hide();
+        toastGot->events.clear();
+        toastGot->payloads.clear();
+
         EXPECT_EQ(answerOf(app, "show_toast", {{"payload", QJsonArray{1, 2}}}).toString().left(28),
                   "failed: invalid args `payloa");
         EXPECT_FALSE(toast->isVisible());
@@ -97,6 +106,45 @@ TEST_F(Windows, ShowToastNeedsTheToastPageListeningAndSendsItTheTenKeys) {
         return true;
     });
     EXPECT_EQ(code, testapp::kEndedByTest);
+}
+
+TEST_F(Windows, AToastThatTheToastPageDoesNotListenForInTimeFails) {
+    const int code = run([](Application& app) {
+        WebWindow* toast = app.window("toast");
+        const auto toastGot = record(toast);
+        const auto answer = std::make_shared<testreply::Answer>();
+        const framework::Invocation call{"main", "show_toast", {{"payload", kPayload}}, {}, 1};
+        show_toast_within(app, framework::ArgReader(call), testreply::into(answer),
+                          std::chrono::milliseconds(50));
+        EXPECT_FALSE(answer->done);
+        EXPECT_TRUE(QTest::qWaitFor([answer] { return answer->done; }, 5000));
+        // Failed, so the page takes its native path; a page that listens later is sent nothing.
+        EXPECT_EQ(answer->value, QJsonValue("toast window not ready"));
+        app.events().listen("toast", "toast:show");
+        EXPECT_FALSE(toast->isVisible());
+        EXPECT_TRUE(toastGot->events.isEmpty());
+        return true;
+    });
+    EXPECT_EQ(code, testapp::kEndedByTest);
+}
+
+TEST_F(Windows, TheToastPageStartsOnceTheMainPageHasLoaded) {
+    QStringList order;
+    auto app = testapp::build(bus.connection(), manifest::windows(), [&order](Application& app) {
+        if (!QTest::qWaitFor([&order] { return order.size() == 4; }, 20000))
+            return QStringLiteral("the pages did not load");
+        app.exit(testapp::kEndedByTest);
+        return QString();
+    });
+    ASSERT_TRUE(app);
+    QObject::connect(app.get(), &Application::windowCreated, app.get(), [&order](WebWindow* w) {
+        QObject::connect(w, &QWebEngineView::loadStarted, w,
+                         [&order, w] { order << w->label() + " started"; });
+        QObject::connect(w, &QWebEngineView::loadFinished, w,
+                         [&order, w] { order << w->label() + " loaded"; });
+    });
+    EXPECT_EQ(app->run(), testapp::kEndedByTest);
+    EXPECT_EQ(order, QStringList({"main started", "main loaded", "toast started", "toast loaded"}));
 }
 
 TEST_F(Windows, WithoutAToastWindowShowFailsAndDismissSucceeds) {
