@@ -4,7 +4,7 @@
 import { spawn } from 'node:child_process';
 import { basename, dirname, join } from 'node:path';
 import { preciseNow } from '../tests/e2e/fake-gotify.mjs';
-import { programEnv, waitFor } from '../tests/e2e/harness.mjs';
+import { programEnv, sleep, waitFor } from '../tests/e2e/harness.mjs';
 
 const benchBuild = join(dirname(process.env.OMBRIX_BIN ?? 'build/ombrix'), 'bench');
 
@@ -44,6 +44,9 @@ export async function startToStream(binary, args, gotify, dirs) {
     toStreamMs: gotify.streamOpenTimes[opened] - spawnedAt,
     async close() {
       proc.kill('SIGTERM');
+      // One that does not end in time is killed: a hang never stalls the run.
+      const ended = await Promise.race([exited.then(() => true), sleep(5000).then(() => false)]);
+      if (!ended) proc.kill('SIGKILL');
       await exited;
     },
   };

@@ -192,12 +192,12 @@ void Application::createWindows() {
         windows_ << w;
         emit windowCreated(w);
         // The windows share one renderer thread: the first window's page, the one the user waits
-        // for, starts alone, and the others once it has loaded.
+        // for, starts alone, and the others once it has loaded (or could not be).
         if (windows_.size() == 1)
             w->loadStartPage();
         else
             connect(
-                windows_.first(), &QWebEngineView::loadFinished, w, [w] { w->loadStartPage(); },
+                windows_.first(), &WebWindow::pageSettled, w, [w] { w->loadStartPage(); },
                 Qt::SingleShotConnection);
         if (config.visible)
             w->show();

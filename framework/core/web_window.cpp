@@ -91,6 +91,7 @@ void WebWindow::installPage() {
         showedAppPage_ = showedAppPage_ || showsAppPage();
         if (ok && showsAppPage())
             checkRuntime();
+        emit pageSettled();
     });
 }
 
@@ -230,6 +231,7 @@ void WebWindow::reloadUnlessLooping(const QString& why) {
     recentReloads_.removeIf([](const QDeadlineTimer& t) { return t.hasExpired(); });
     if (recentReloads_.size() >= kMaxCrashReloads) {
         qWarning().noquote() << "window" << label() << ":" << why << "; it stays as it is";
+        emit pageSettled();
         return;
     }
     recentReloads_ << QDeadlineTimer(std::chrono::minutes(1));

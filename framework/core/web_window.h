@@ -53,6 +53,9 @@ signals:
     void closeRequested(QCloseEvent* event);
     void focusChanged(bool focused);
     void pageReset(quint64 oldPage);
+    // A load of its page finished, or the window gave up loading it again after crashes: what
+    // waits for its page goes on.
+    void pageSettled();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

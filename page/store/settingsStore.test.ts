@@ -376,6 +376,19 @@ describe('updates', () => {
     expect(JSON.stringify(warn.mock.calls)).not.toMatch(/"(old|new)"/);
   });
 
+  it('take the value read with the open for the first read only', async () => {
+    const p = await openPage({
+      files: { 'settings.json': { config: { gotifyUrl: 'https://a' } } },
+    });
+    const gets = () => p.host.calls.filter((c) => c.command === 'store|get').length;
+    expect((await p.settings.loadSettings()).gotifyUrl).toBe('https://a');
+    expect(gets()).toBe(1);
+    await p.settings.updateSettings({ gotifyUrl: 'https://b' });
+    expect(gets()).toBe(2);
+    expect((await p.settings.loadSettings()).gotifyUrl).toBe('https://b');
+    expect(gets()).toBe(3);
+  });
+
   it('share a failed open with every later call', async () => {
     const p = await openPage();
     p.store.fail('store|load', 'the store file is not valid JSON');

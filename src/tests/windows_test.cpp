@@ -115,7 +115,7 @@ TEST_F(Windows, AToastThatTheToastPageDoesNotListenForInTimeFails) {
         const auto answer = std::make_shared<testreply::Answer>();
         const framework::Invocation call{"main", "show_toast", {{"payload", kPayload}}, {}, 1};
         show_toast_within(app, framework::ArgReader(call), testreply::into(answer),
-                          std::chrono::milliseconds(50));
+                          std::chrono::milliseconds(0));
         EXPECT_FALSE(answer->done);
         EXPECT_TRUE(QTest::qWaitFor([answer] { return answer->done; }, 5000));
         // Failed, so the page takes its native path; a page that listens later is sent nothing.
