@@ -71,28 +71,34 @@ describe('the drawn state', () => {
     expect(shown()).toBe('unread 6');
   });
 
-  it('draws two changes made in one task once, and asks for no frame after it', async () => {
+  /** The drawings and frames that `change` asks for, once the first drawing is done. */
+  async function costOf(change: (cell: ReturnType<typeof rig>['cell']) => void) {
     const frames = vi.spyOn(window, 'requestAnimationFrame');
     const { cell, drawings } = rig();
     await vi.advanceTimersByTimeAsync(50);
     const [drawnBefore, framesBefore] = [drawings.count, frames.mock.calls.length];
-    cell.set({ unreadCount: 5 });
-    cell.set({ unreadCount: 6 });
+    change(cell);
     await vi.advanceTimersByTimeAsync(100);
+    return {
+      drawings: drawings.count - drawnBefore,
+      frames: frames.mock.calls.length - framesBefore,
+    };
+  }
+
+  it('draws two changes made in one task once, and asks for no frame after it', async () => {
+    const cost = await costOf((cell) => {
+      cell.set({ unreadCount: 5 });
+      cell.set({ unreadCount: 6 });
+    });
     expect(shown()).toBe('unread 6');
-    expect(drawings.count - drawnBefore).toBe(1);
-    expect(frames.mock.calls.length - framesBefore).toBe(1);
+    expect(cost.drawings).toBe(1);
+    expect(cost.frames).toBe(1);
   });
 
   it('asks for no drawing for a change that nothing drawn shows', async () => {
-    const frames = vi.spyOn(window, 'requestAnimationFrame');
-    const { cell, drawings } = rig();
-    await vi.advanceTimersByTimeAsync(50);
-    const [drawnBefore, framesBefore] = [drawings.count, frames.mock.calls.length];
-    cell.set({ storedMessageCount: 9 });
-    await vi.advanceTimersByTimeAsync(100);
-    expect(drawings.count - drawnBefore).toBe(0);
-    expect(frames.mock.calls.length - framesBefore).toBe(0);
+    const cost = await costOf((cell) => cell.set({ storedMessageCount: 9 }));
+    expect(cost.drawings).toBe(0);
+    expect(cost.frames).toBe(0);
   });
 
   describe('of a window shown without the focus', () => {
