@@ -2,9 +2,30 @@
 
 #include <qt6keychain/keychain.h>
 
+#include <QLibrary>
+#include <QThreadPool>
+
+#include <mutex>
+
 namespace framework {
 
 namespace {
+
+// The keychain loads the Secret Service library at its first job, on the GUI thread: 7-10 ms at
+// start, while the first page loads. Loaded on a pool thread as the backend is made, it is in
+// place by then. A library that cannot be loaded is the job's to report.
+void loadSecretServiceInBackground() {
+#ifdef Q_OS_LINUX
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // The application waits for the global pool as it ends.
+        QThreadPool::globalInstance()->start([] {
+            QLibrary library(QStringLiteral("secret-1"), 0);
+            library.load();
+        });
+    });
+#endif
+}
 
 class KeychainBackend : public CredentialBackend {
 public:
@@ -60,6 +81,7 @@ private:
 } // namespace
 
 std::unique_ptr<CredentialBackend> keychainBackend(QString service, QString key) {
+    loadSecretServiceInBackground();
     return std::make_unique<KeychainBackend>(std::move(service), std::move(key));
 }
 
