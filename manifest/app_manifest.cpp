@@ -1,5 +1,7 @@
 #include "app_manifest.h"
 
+#include "core/png_image.h"
+
 #include <QJsonArray>
 
 #ifndef OMBRIX_UPDATE_ENDPOINT
@@ -142,8 +144,8 @@ framework::AppContext generated_context(framework::AssetTable assets) {
     ctx.package = {
         QStringLiteral("Ombrix"), QStringLiteral(OMBRIX_VERSION), QStringLiteral("Ombrix"),
         QStringLiteral("Ombrix — desktop companion for Gotify"), QStringLiteral("ombrix")};
-    ctx.defaultWindowIcon =
-        QImage(QStringLiteral(":/icons/32x32.png")).convertToFormat(QImage::Format_RGBA8888);
+    ctx.defaultWindowIcon = framework::readPng(QStringLiteral(":/icons/32x32.png"))
+                                .convertToFormat(QImage::Format_RGBA8888);
     ctx.capabilities = manifest::capabilities();
     ctx.assets = std::move(assets);
     return ctx;

@@ -1,5 +1,7 @@
 #include "tray_badge.h"
 
+#include "core/png_image.h"
+
 QString tray_tooltip(quint32 unread) {
     if (unread == 0)
         return QStringLiteral("Ombrix");
@@ -7,9 +9,8 @@ QString tray_tooltip(quint32 unread) {
 }
 
 std::optional<QImage> tray_picture(quint32 unread) {
-    const QImage picture(unread == 0 ? QStringLiteral(":/tray/no-unread.png")
-                                     : QStringLiteral(":/tray/unread.png"),
-                         "PNG");
+    const QImage picture = framework::readPng(unread == 0 ? QStringLiteral(":/tray/no-unread.png")
+                                                          : QStringLiteral(":/tray/unread.png"));
     if (picture.isNull())
         return std::nullopt;
     return picture;
