@@ -5,9 +5,9 @@
 
 namespace framework {
 
-// A PNG the program carries, or a null image. The reader is told the format and probes for no
-// other: left to find it, the reader loads every image plugin installed first, on the GUI thread
-// while the first page loads.
+// A PNG the program carries, or a null image. The reader probes for no other format: with
+// detection on, it asks every installed image plugin before its own PNG reader, even when told
+// the format, and so loads them all on the GUI thread while the first page loads.
 QImage readPng(const QString& path);
 
 } // namespace framework

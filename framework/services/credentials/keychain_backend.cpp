@@ -12,8 +12,9 @@ namespace framework {
 namespace {
 
 // The keychain loads the Secret Service library at its first job, on the GUI thread: 7-10 ms at
-// start, while the first page loads. Loaded on a pool thread as the backend is made, it is in
-// place by then. A library that cannot be loaded is the job's to report.
+// start, while the first page loads. Loaded on a pool thread as the backend is made, it is
+// usually in place by then; if not, the job's own load waits for this one. A library that cannot
+// be loaded is the job's to report.
 void loadSecretServiceInBackground() {
 #ifdef Q_OS_LINUX
     static std::once_flag once;
