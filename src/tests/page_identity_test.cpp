@@ -5,6 +5,7 @@
 #include <QWebEnginePage>
 
 #include <csignal>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -47,20 +48,17 @@ TEST(PageIdentity, ARefusedNavigationKeepsThePageAReloadReplacesIt) {
 // Runs `script` in the window's page and waits for the value it leaves in window.__result.
 QVariant resultOf(WebWindow* window, const QString& script) {
     window->page()->runJavaScript(QStringLiteral("window.__result = undefined;") + script);
-    QVariant result;
-    QTest::qWaitFor(
+    // Shared with the callbacks: an answer may come after the wait has given up.
+    const auto result = std::make_shared<QVariant>();
+    const bool left = QTest::qWaitFor(
         [&] {
-            bool done = false;
             window->page()->runJavaScript(QStringLiteral("window.__result"),
-                                          [&](const QVariant& value) {
-                                              result = value;
-                                              done = true;
-                                          });
-            QTest::qWaitFor([&] { return done; }, 2000);
-            return result.isValid();
+                                          [result](const QVariant& value) { *result = value; });
+            return result->isValid();
         },
         10000);
-    return result;
+    EXPECT_TRUE(left) << "the page left no value in window.__result";
+    return *result;
 }
 
 const QString kCallDismiss = QStringLiteral(
