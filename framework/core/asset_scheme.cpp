@@ -3,11 +3,31 @@
 #include "content_policy.h"
 
 #include <QBuffer>
+#include <QFutureWatcher>
 #include <QUrl>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace framework {
+
+namespace {
+
+// Below this a file decodes in less time than the way to a pool thread and back takes.
+constexpr std::size_t kDecodeOnPoolFrom = 64 * 1024;
+
+void replyWith(QWebEngineUrlRequestJob* job, const QByteArray& type,
+               const std::optional<QByteArray>& body) {
+    if (!body) {
+        job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+        return;
+    }
+    auto* buffer = new QBuffer(job);
+    buffer->setData(*body);
+    job->reply(type, buffer);
+}
+
+} // namespace
 
 void registerAppScheme(const QByteArray& scheme) {
     QWebEngineUrlScheme s(scheme);
@@ -24,7 +44,9 @@ QString assetPathOf(const QUrl& url) {
 AssetSchemeHandler::AssetSchemeHandler(const AssetTable& assets, QString policy, QObject* parent)
     : QWebEngineUrlSchemeHandler(parent)
     , assets_(assets)
-    , policy_(std::move(policy)) {}
+    , policy_(std::move(policy)) {
+    decoders_.setMaxThreadCount(2);
+}
 
 QByteArray AssetSchemeHandler::mimeType(const QString& path) {
     static const QList<std::pair<QLatin1String, QByteArray>> types = {
@@ -46,19 +68,34 @@ void AssetSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
         return;
     }
     const QString path = assetPathOf(job->requestUrl());
-    std::optional<QByteArray> body = assets_.get(path);
-    if (!body) {
+    const std::optional<EmbeddedAsset> asset = assets_.find(path);
+    if (!asset) {
         job->fail(QWebEngineUrlRequestJob::UrlNotFound);
         return;
     }
     const QByteArray type = mimeType(path);
     if (type == "text/html") {
-        const QStringList hashes = assets_.scriptHashes() + assets_.pageHashes(path);
-        body = withPolicyMeta(*body, policyWithScriptHashes(policy_, hashes));
+        std::optional<QByteArray> page = AssetTable::decode(*asset);
+        if (page) {
+            const QStringList hashes = assets_.scriptHashes() + assets_.pageHashes(path);
+            page = withPolicyMeta(*page, policyWithScriptHashes(policy_, hashes));
+        }
+        replyWith(job, type, page);
+    } else if (asset->size < kDecodeOnPoolFrom) {
+        replyWith(job, type, AssetTable::decode(*asset));
+    } else {
+        replyDecodedOnPool(job, *asset, type);
     }
-    auto* buffer = new QBuffer(job);
-    buffer->setData(*body);
-    job->reply(type, buffer);
+}
+
+void AssetSchemeHandler::replyDecodedOnPool(QWebEngineUrlRequestJob* job,
+                                            const EmbeddedAsset& asset, const QByteArray& type) {
+    // The watcher dies with the job: a request the engine drops meanwhile gets no answer.
+    auto* decoded = new QFutureWatcher<std::optional<QByteArray>>(job);
+    connect(decoded, &QFutureWatcherBase::finished, job,
+            [job, decoded, type] { replyWith(job, type, decoded->result()); });
+    decoded->setFuture(
+        QtConcurrent::run(&decoders_, [asset] { return AssetTable::decode(asset); }));
 }
 
 } // namespace framework

@@ -2,6 +2,7 @@
 
 #include "asset_table.h"
 
+#include <QThreadPool>
 #include <QUrl>
 #include <QWebEngineUrlSchemeHandler>
 
@@ -24,8 +25,13 @@ public:
     static QByteArray mimeType(const QString& path);
 
 private:
+    void replyDecodedOnPool(QWebEngineUrlRequestJob* job, const EmbeddedAsset& asset,
+                            const QByteArray& type);
+
     const AssetTable& assets_;
     QString policy_;
+    // Large files decode here, not on the GUI thread, which answers the page's calls meanwhile.
+    QThreadPool decoders_;
 };
 
 } // namespace framework

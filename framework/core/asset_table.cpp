@@ -13,16 +13,25 @@ AssetTable::AssetTable(std::span<const EmbeddedAsset> assets, QStringList script
 }
 
 std::optional<QByteArray> AssetTable::get(const QString& path) const {
+    const std::optional<EmbeddedAsset> asset = find(path);
+    return asset ? decode(*asset) : std::nullopt;
+}
+
+std::optional<EmbeddedAsset> AssetTable::find(const QString& path) const {
     const auto it = byPath_.constFind(path);
     if (it == byPath_.constEnd())
         return std::nullopt;
-    if (!it->compressed)
-        return QByteArray(reinterpret_cast<const char*>(it->data), qsizetype(it->size));
-    QByteArray out(qsizetype(it->size), Qt::Uninitialized);
-    std::size_t decoded = it->size;
-    const auto status = BrotliDecoderDecompress(it->compressedSize, it->data, &decoded,
+    return *it;
+}
+
+std::optional<QByteArray> AssetTable::decode(const EmbeddedAsset& asset) {
+    if (!asset.compressed)
+        return QByteArray(reinterpret_cast<const char*>(asset.data), qsizetype(asset.size));
+    QByteArray out(qsizetype(asset.size), Qt::Uninitialized);
+    std::size_t decoded = asset.size;
+    const auto status = BrotliDecoderDecompress(asset.compressedSize, asset.data, &decoded,
                                                 reinterpret_cast<uint8_t*>(out.data()));
-    if (status != BROTLI_DECODER_RESULT_SUCCESS || decoded != it->size)
+    if (status != BROTLI_DECODER_RESULT_SUCCESS || decoded != asset.size)
         return std::nullopt;
     return out;
 }

@@ -28,6 +28,10 @@ public:
 
     // Exact-path lookup; the bytes come back decompressed. Unknown path or a damaged entry: none.
     std::optional<QByteArray> get(const QString& path) const;
+    // The entry itself, to decode elsewhere: its bytes live as long as the program.
+    std::optional<EmbeddedAsset> find(const QString& path) const;
+    // Safe on any thread. A damaged entry: none.
+    static std::optional<QByteArray> decode(const EmbeddedAsset& asset);
     bool contains(const QString& path) const { return byPath_.contains(path); }
     QStringList paths() const;
 

@@ -1,3 +1,4 @@
+#include "page_result.h"
 #include "test_app.h"
 #include "tests/private_bus.h"
 
@@ -5,7 +6,6 @@
 #include <QWebEnginePage>
 
 #include <csignal>
-#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -45,22 +45,6 @@ TEST(PageIdentity, ARefusedNavigationKeepsThePageAReloadReplacesIt) {
     EXPECT_EQ(code, testapp::kEndedByTest);
 }
 
-// Runs `script` in the window's page and waits for the value it leaves in window.__result.
-QVariant resultOf(WebWindow* window, const QString& script) {
-    window->page()->runJavaScript(QStringLiteral("window.__result = undefined;") + script);
-    // Shared with the callbacks: an answer may come after the wait has given up.
-    const auto result = std::make_shared<QVariant>();
-    const bool left = QTest::qWaitFor(
-        [&] {
-            window->page()->runJavaScript(QStringLiteral("window.__result"),
-                                          [result](const QVariant& value) { *result = value; });
-            return result->isValid();
-        },
-        10000);
-    EXPECT_TRUE(left) << "the page left no value in window.__result";
-    return *result;
-}
-
 const QString kCallDismiss = QStringLiteral(
     "window.__framework.invoke('dismiss_toast', {}).then(() => { window.__result = 'answered'; },"
     " (e) => { window.__result = 'failed: ' + e; });");
@@ -88,7 +72,8 @@ TEST(PageIdentity, NavigationsToNoPageOfTheAppLeaveTheWindowOnItsPage) {
                 << c.script;
             QTest::qWait(300);
             EXPECT_EQ(main->url(), url) << c.script;
-            EXPECT_EQ(resultOf(main, kCallDismiss).toString(), "answered") << c.script;
+            EXPECT_EQ(testpage::resultOf(main->page(), kCallDismiss).toString(), "answered")
+                << c.script;
         }
         return true;
     };
@@ -109,7 +94,7 @@ TEST(PageIdentity, APageWhoseRendererDiesIsLoadedAgainAndAnswersCalls) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return !loaded.isEmpty(); }, 15000));
         EXPECT_NE(main->pageId(), page);
         EXPECT_TRUE(main->showsAppPage());
-        EXPECT_EQ(resultOf(main, kCallDismiss).toString(), "answered");
+        EXPECT_EQ(testpage::resultOf(main->page(), kCallDismiss).toString(), "answered");
         return true;
     };
     testbus::PrivateBus bus;
