@@ -13,9 +13,6 @@ namespace framework {
 
 namespace {
 
-// Below this a file decodes in less time than the way to a pool thread and back takes.
-constexpr std::size_t kDecodeOnPoolFrom = 64 * 1024;
-
 void replyWith(QWebEngineUrlRequestJob* job, const QByteArray& type,
                const std::optional<QByteArray>& body) {
     if (!body) {
@@ -81,7 +78,7 @@ void AssetSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
             page = withPolicyMeta(*page, policyWithScriptHashes(policy_, hashes));
         }
         replyWith(job, type, page);
-    } else if (asset->size < kDecodeOnPoolFrom) {
+    } else if (!asset->compressed || asset->size < kDecodeOnPoolFrom) {
         replyWith(job, type, AssetTable::decode(*asset));
     } else {
         replyDecodedOnPool(job, *asset, type);

@@ -24,6 +24,10 @@ public:
 
     static QByteArray mimeType(const QString& path);
 
+    // A compressed file this large decodes off the GUI thread; its reply then waits for a turn of
+    // the GUI thread's queue, which a smaller one is not worth.
+    static constexpr std::size_t kDecodeOnPoolFrom = 64 * 1024;
+
 private:
     void replyDecodedOnPool(QWebEngineUrlRequestJob* job, const EmbeddedAsset& asset,
                             const QByteArray& type);

@@ -10,7 +10,8 @@
 
 namespace framework {
 
-// One embedded file, stored Brotli-compressed (or as it is, for small tables made by hand).
+// One embedded file, stored Brotli-compressed (or as it is, for small tables made by hand). Its
+// bytes must outlive every decode of it, which may run on another thread.
 struct EmbeddedAsset {
     const char* path; // exact page path, e.g. "/index.html"
     const unsigned char* data;
@@ -28,7 +29,7 @@ public:
 
     // Exact-path lookup; the bytes come back decompressed. Unknown path or a damaged entry: none.
     std::optional<QByteArray> get(const QString& path) const;
-    // The entry itself, to decode elsewhere: its bytes live as long as the program.
+    // The entry itself, to decode elsewhere.
     std::optional<EmbeddedAsset> find(const QString& path) const;
     // Safe on any thread. A damaged entry: none.
     static std::optional<QByteArray> decode(const EmbeddedAsset& asset);

@@ -7,9 +7,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
+#include <QWebEnginePage>
 #include <QWebEngineProfile>
 
-#include <algorithm>
+#include <iterator>
 
 #include <gtest/gtest.h>
 
@@ -19,9 +20,8 @@ using framework::AssetSchemeHandler;
 using framework::AssetTable;
 using framework::EmbeddedAsset;
 
-// The page's largest file as the program embeds it: compressed, and large enough to be decoded
-// off the GUI thread.
-EmbeddedAsset largestEmbedded(const AssetTable& table) {
+// The page's largest script as the program embeds it, compressed.
+EmbeddedAsset largestScript(const AssetTable& table) {
     EmbeddedAsset largest{};
     for (const QString& path : table.paths()) {
         const EmbeddedAsset asset = *table.find(path);
@@ -35,17 +35,18 @@ QString sha256Hex(const QByteArray& bytes) {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
 }
 
-// Each file the way a page asks for it: its bytes as served, or the failure the page sees. Small
-// files are answered at once, large ones once decoded elsewhere; either way the page gets the
-// whole file, and a damaged entry fails the request.
+// Each file the way a page asks for it: its type and bytes as served, or the failure the page
+// sees. Small files are answered at once, large compressed ones once decoded elsewhere; either
+// way the page gets the whole file, and a damaged entry fails the request.
 TEST(AssetServing, SmallAndLargeFilesArriveWholeAndADamagedOneFails) {
     static const unsigned char page[] = "<!doctype html><html><head></head><body></body></html>";
     static const unsigned char small[] = "console.log('small')";
-    static const QByteArray plainLarge(300 * 1024, 'p');
+    constexpr std::size_t large = AssetSchemeHandler::kDecodeOnPoolFrom;
+    static const QByteArray plainLarge(qsizetype(2 * large), 'p');
     static const unsigned char junk[] = {1, 2, 3, 4};
     const AssetTable embedded = embeddedAssets();
-    EmbeddedAsset compressedLarge = largestEmbedded(embedded);
-    ASSERT_GE(compressedLarge.size, 100u * 1024);
+    EmbeddedAsset compressedLarge = largestScript(embedded);
+    ASSERT_GE(compressedLarge.size, large);
     compressedLarge.path = "/large.js";
     const EmbeddedAsset assets[] = {
         {"/index.html", page, sizeof(page) - 1, sizeof(page) - 1, false},
@@ -53,7 +54,8 @@ TEST(AssetServing, SmallAndLargeFilesArriveWholeAndADamagedOneFails) {
         {"/plain-large.txt", reinterpret_cast<const unsigned char*>(plainLarge.constData()),
          size_t(plainLarge.size()), size_t(plainLarge.size()), false},
         compressedLarge,
-        {"/damaged-large.js", junk, sizeof(junk), 200 * 1024},
+        {"/damaged-small.js", junk, sizeof(junk), 100},
+        {"/damaged-large.js", junk, sizeof(junk), 2 * large},
     };
     const AssetTable table(assets, {}, {{"/index.html", {}}});
 
@@ -69,12 +71,14 @@ TEST(AssetServing, SmallAndLargeFilesArriveWholeAndADamagedOneFails) {
 
     struct Row {
         const char* path;
-        QString expected; // the served bytes' SHA-256, or "failed"
+        QString expected; // "<type> <SHA-256 of the bytes>", or "failed"
     };
+    const QString javascript = QStringLiteral("text/javascript ");
     const Row rows[] = {
-        {"/small.js", sha256Hex(*table.get("/small.js"))},
-        {"/plain-large.txt", sha256Hex(plainLarge)},
-        {"/large.js", sha256Hex(*table.get("/large.js"))},
+        {"/small.js", javascript + sha256Hex(*table.get("/small.js"))},
+        {"/plain-large.txt", QStringLiteral("application/octet-stream ") + sha256Hex(plainLarge)},
+        {"/large.js", javascript + sha256Hex(*table.get("/large.js"))},
+        {"/damaged-small.js", QStringLiteral("failed")},
         {"/damaged-large.js", QStringLiteral("failed")},
         {"/missing.js", QStringLiteral("failed")},
     };
@@ -82,20 +86,21 @@ TEST(AssetServing, SmallAndLargeFilesArriveWholeAndADamagedOneFails) {
     for (const Row& r : rows)
         paths.append(QString::fromLatin1(r.path));
     // XMLHttpRequest: this engine's fetch serves no custom scheme.
-    const QString script =
+    const QString fetchAll =
         QStringLiteral(
             "const hex = (b) => [...new Uint8Array(b)].map((x) => x.toString(16).padStart(2, "
             "'0')).join('');"
             "const get = (p) => new Promise((resolve) => {"
             "  const r = new XMLHttpRequest(); r.open('GET', p); r.responseType = 'arraybuffer';"
-            "  r.onload = () => resolve(r.status === 200 ? r.response : null);"
+            "  r.onload = () => resolve(r.status === 200 ? r : null);"
             "  r.onerror = () => resolve(null); r.send(); });"
-            "Promise.all(%1.map((p) => get(p).then((b) => b ? crypto.subtle.digest('SHA-256', b)"
-            "  .then(hex) : 'failed')))"
+            "Promise.all(%1.map((p) => get(p).then((r) => r ? crypto.subtle.digest('SHA-256',"
+            "  r.response).then((d) => r.getResponseHeader('content-type') + ' ' + hex(d))"
+            "  : 'failed')))"
             ".then((all) => { window.__result = JSON.stringify(all); });")
             .arg(QString::fromUtf8(QJsonDocument(paths).toJson(QJsonDocument::Compact)));
     const QJsonArray served =
-        QJsonDocument::fromJson(testpage::resultOf(&view, script).toString().toUtf8()).array();
+        QJsonDocument::fromJson(testpage::resultOf(&view, fetchAll).toString().toUtf8()).array();
     ASSERT_EQ(served.size(), qsizetype(std::size(rows)));
     for (qsizetype i = 0; i < served.size(); ++i)
         EXPECT_EQ(served[i].toString(), rows[i].expected) << rows[i].path;
