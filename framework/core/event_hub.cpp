@@ -7,6 +7,7 @@ namespace framework {
 
 void EventHub::listen(const QString& window, const QString& event) {
     listeners_[window].insert(event);
+    missed_[window].remove(event);
     // Taken out first: a waiter may send, and so wait, again.
     std::vector<Waiter> ready;
     const auto heard = [&](const Waiter& w) { return w.window == window && w.event == event; };

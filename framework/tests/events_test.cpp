@@ -57,6 +57,26 @@ TEST(EventHub, AWaiterThatWaitsAgainRunsOnTheNextListen) {
     EXPECT_EQ(runs, 2);
 }
 
+TEST(EventHub, AMissedEventStaysMissedUntilThePageListensOrAFreshPageStarts) {
+    EventHub hub;
+    hub.noteMissed("toast", "toast:show");
+    EXPECT_TRUE(hub.missed("toast", "toast:show"));
+    EXPECT_FALSE(hub.missed("toast", "toast:hide"));
+    EXPECT_FALSE(hub.missed("main", "toast:show"));
+
+    hub.listen("toast", "toast:hide");
+    hub.listen("main", "toast:show");
+    EXPECT_TRUE(hub.missed("toast", "toast:show"));
+    hub.listen("toast", "toast:show");
+    EXPECT_FALSE(hub.missed("toast", "toast:show"));
+
+    hub.noteMissed("toast", "toast:show");
+    hub.dropWindow("main");
+    EXPECT_TRUE(hub.missed("toast", "toast:show"));
+    hub.dropWindow("toast");
+    EXPECT_FALSE(hub.missed("toast", "toast:show"));
+}
+
 TEST(EventHub, EventsOnlyTheHostSends) {
     EventHub hub;
     hub.addHostOnly({"window:*", "websocket:*"});

@@ -39,7 +39,10 @@ void show_toast_within(framework::Application& app, const framework::ArgReader& 
     if (app.events().listens(kToast, kShowEvent))
         return showNow(app, json, reply);
     // An event nobody listens to is dropped. A page still starting listens soon; one that does
-    // not in time is reported, so that the page falls back to its own path.
+    // not in time is reported, so that the page falls back to its own path. After that, toasts
+    // fail at once until it listens: a catch-up's toasts, one after another, would each wait.
+    if (app.events().missed(kToast, kShowEvent))
+        return reply.fail(QStringLiteral("toast window not ready"));
     auto* timeout = new QTimer(&app);
     timeout->setSingleShot(true);
     const QPointer<QTimer> pending(timeout);
@@ -53,6 +56,7 @@ void show_toast_within(framework::Application& app, const framework::ArgReader& 
         });
     QObject::connect(timeout, &QTimer::timeout, &app, [&app, key, reply, timeout] {
         app.events().stopWaiting(key);
+        app.events().noteMissed(kToast, kShowEvent);
         timeout->deleteLater();
         reply.fail(QStringLiteral("toast window not ready"));
     });

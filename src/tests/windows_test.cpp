@@ -108,21 +108,37 @@ TEST_F(Windows, ShowToastNeedsTheToastPageListeningAndSendsItTheTenKeys) {
     EXPECT_EQ(code, testapp::kEndedByTest);
 }
 
-TEST_F(Windows, AToastThatTheToastPageDoesNotListenForInTimeFails) {
+TEST_F(Windows, AToastThatTheToastPageDoesNotListenForInTimeFailsAndTheNextDoesNotWait) {
     const int code = run([](Application& app) {
         WebWindow* toast = app.window("toast");
         const auto toastGot = record(toast);
-        const auto answer = std::make_shared<testreply::Answer>();
         const framework::Invocation call{"main", "show_toast", {{"payload", kPayload}}, {}, 1};
-        show_toast_within(app, framework::ArgReader(call), testreply::into(answer),
-                          std::chrono::milliseconds(0));
+        const auto showWithin = [&app, &call](std::chrono::milliseconds wait) {
+            const auto answer = std::make_shared<testreply::Answer>();
+            show_toast_within(app, framework::ArgReader(call), testreply::into(answer), wait);
+            return answer;
+        };
+        const auto answer = showWithin(std::chrono::milliseconds(0));
         EXPECT_FALSE(answer->done);
         EXPECT_TRUE(QTest::qWaitFor([answer] { return answer->done; }, 5000));
-        // Failed, so the page takes its native path; a page that listens later is sent nothing.
+        // Failed, so the page takes its native path.
         EXPECT_EQ(answer->value, QJsonValue("toast window not ready"));
+
+        // The next toast does not wait again for a page that missed one.
+        const auto next = showWithin(std::chrono::minutes(1));
+        EXPECT_TRUE(next->done);
+        EXPECT_EQ(next->value, QJsonValue("toast window not ready"));
+
+        // A page that listens later is sent nothing of what failed, and the next toast again.
         app.events().listen("toast", "toast:show");
         EXPECT_FALSE(toast->isVisible());
         EXPECT_TRUE(toastGot->events.isEmpty());
+        EXPECT_EQ(showWithin(std::chrono::minutes(1))->value, QJsonValue());
+        EXPECT_TRUE(toast->isVisible());
+
+        // A fresh page in the toast window (after a crash) is waited for again.
+        app.events().dropWindow("toast");
+        EXPECT_FALSE(showWithin(std::chrono::minutes(1))->done);
         return true;
     });
     EXPECT_EQ(code, testapp::kEndedByTest);
