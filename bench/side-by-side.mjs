@@ -6,7 +6,13 @@ import { rmSync } from 'node:fs';
 import { startFakeGotify } from '../tests/e2e/fake-gotify.mjs';
 import { makeDirs, sleep, waitFor } from '../tests/e2e/harness.mjs';
 import { startBareWebEngine } from './bare.mjs';
-import { cpuMsBetween, treeThreadCpuNs, treeUniqueKiB } from './process-tree.mjs';
+import {
+  cpuMsBetween,
+  cpuMsByKind,
+  treeThreadCpuNs,
+  treeThreadKinds,
+  treeUniqueKiB,
+} from './process-tree.mjs';
 import { builds, placeMainWindow, postAtRate, progress, startProgram } from './road.mjs';
 
 /** Runs `start` for each item, a few at a time: side by side start-ups slow each other down. */
@@ -20,7 +26,7 @@ async function startInGroups(items, start) {
 /**
  * One batch side by side: `size` hidden instances of each build and of the bare program and
  * `shown` shown instances of each build, `messages` POSTed to them all; resolves with
- * { kind, uniqueMiB, idlePercent } of each.
+ * { kind, uniqueMiB, idlePercent, idleByThread } of each, the last a Map of CPU ms by thread kind.
  */
 export async function sideBySide(daemon, { size, shown, messages, idleSeconds }) {
   const gotify = await startFakeGotify();
@@ -77,9 +83,16 @@ export async function sideBySide(daemon, { size, shown, messages, idleSeconds })
   const before = idle.map((i) => treeThreadCpuNs(i.pid));
   await sleep(idleSeconds * 1000);
   idle.forEach((i, n) => {
-    i.idlePercent = (cpuMsBetween(before[n], treeThreadCpuNs(i.pid)) / (idleSeconds * 1000)) * 100;
+    const after = treeThreadCpuNs(i.pid);
+    i.idlePercent = (cpuMsBetween(before[n], after) / (idleSeconds * 1000)) * 100;
+    i.idleByThread = cpuMsByKind(before[n], after, treeThreadKinds(i.pid));
   });
   for (const i of idle) await i.close();
   await gotify.stop();
-  return instances.map(({ kind, uniqueMiB, idlePercent }) => ({ kind, uniqueMiB, idlePercent }));
+  return instances.map(({ kind, uniqueMiB, idlePercent, idleByThread }) => ({
+    kind,
+    uniqueMiB,
+    idlePercent,
+    idleByThread,
+  }));
 }

@@ -136,3 +136,18 @@ for (const name of names)
 console.log(
   `idle CPU of each run, bare QtWebEngine: ${of('bare', 'idlePercent').map(percent).join(', ')}`,
 );
+// What a run above the goal spent its CPU on: a collection shows as the renderer's pool threads.
+const busiestThreads = (byThread) =>
+  [...byThread]
+    .filter(([, used]) => used >= 1)
+    .sort((a, b) => b[1] - a[1])
+    .map(([kind, used]) => `${kind} ${fixed(1)(used)} ms`)
+    .join(', ');
+for (const name of names)
+  measured
+    .filter((m) => m.kind === `${name} hidden` && m.idlePercent > 3 * bareIdle)
+    .forEach((m) =>
+      console.log(
+        `idle run above 3×, ${name} hidden (${percent(m.idlePercent)} %): ${busiestThreads(m.idleByThread)}`,
+      ),
+    );
