@@ -51,7 +51,7 @@ export const clockTicksPerSecond = 100;
 
 /**
  * A value read from /proc/<process>/task/<thread>/`file` for every thread of the tree, by thread
- * id; `read(text, process)` turns the file's text into it.
+ * id; `read(text, process, thread)` turns the file's text into it.
  */
 function perThread(pid, file, read) {
   const values = new Map();
@@ -64,7 +64,7 @@ function perThread(pid, file, read) {
     }
     for (const tid of threads) {
       try {
-        values.set(tid, read(readFileSync(`/proc/${p}/task/${tid}/${file}`, 'utf8'), p));
+        values.set(tid, read(readFileSync(`/proc/${p}/task/${tid}/${file}`, 'utf8'), p, tid));
       } catch {
         // The thread ended while we looked.
       }
@@ -97,9 +97,11 @@ function processKind(pid) {
  */
 export function treeThreadKinds(pid) {
   const kinds = new Map();
-  return perThread(pid, 'comm', (name, p) => {
-    // The host by that name, whatever its binary is called, so that builds compare row by row.
+  return perThread(pid, 'comm', (name, p, tid) => {
+    // The host by that name, and its main thread too, whatever its binary is called (the main
+    // thread carries the binary's name), so that builds compare row by row.
     if (!kinds.has(p)) kinds.set(p, p === pid ? 'host' : processKind(p));
+    if (Number(tid) === pid) return 'host: main thread';
     return `${kinds.get(p)}: ${name.trim().replace(/\d+$/, '')}`;
   });
 }
