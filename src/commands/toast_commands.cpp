@@ -10,6 +10,8 @@
 namespace {
 const QString kToast = QStringLiteral("toast");
 const QString kShowEvent = QStringLiteral("toast:show");
+// The page falls back to its own path on this answer.
+const QString kNotReady = QStringLiteral("toast window not ready");
 
 void showNow(framework::Application& app, const QJsonValue& payload,
              const framework::Reply& reply) {
@@ -42,7 +44,7 @@ void show_toast_within(framework::Application& app, const framework::ArgReader& 
     // not in time is reported, so that the page falls back to its own path. After that, toasts
     // fail at once until it listens: a catch-up's toasts, one after another, would each wait.
     if (app.events().missed(kToast, kShowEvent))
-        return reply.fail(QStringLiteral("toast window not ready"));
+        return reply.fail(kNotReady);
     auto* timeout = new QTimer(&app);
     timeout->setSingleShot(true);
     const QPointer<QTimer> pending(timeout);
@@ -58,7 +60,7 @@ void show_toast_within(framework::Application& app, const framework::ArgReader& 
         app.events().stopWaiting(key);
         app.events().noteMissed(kToast, kShowEvent);
         timeout->deleteLater();
-        reply.fail(QStringLiteral("toast window not ready"));
+        reply.fail(kNotReady);
     });
     timeout->start(pageWait);
 }
