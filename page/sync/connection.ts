@@ -107,6 +107,8 @@ export function createConnection<F>(
     work.stream = null;
     work.streamOpen = false;
     work.streamConnecting = false;
+    // A refusal told of that stream only; the next stream, or a connect's own error, tells anew.
+    work.streamTokenRefused = false;
     work.streamDownSince = null;
     ctx.set({ streamLive: false });
   }

@@ -272,6 +272,22 @@ describe('the stream', () => {
     expect(rig.state()).toMatchObject({ connectionState: 'connected', connectionDetail: null });
   });
 
+  it('after a refused token, a retry that fails for another reason leaves resyncs to connect', async () => {
+    const rig = await connectedRig();
+    rig.stream().rejectToken();
+    rig.server.down = true;
+    await rig.app.actions.refreshConnection();
+    expect(rig.state()).toMatchObject({
+      connectionState: 'error',
+      connectionDetail: 'Could not reach the Gotify server.',
+      tokenRefused: false,
+    });
+    rig.server.down = false;
+    rig.comeOnline();
+    await flush();
+    expect(rig.state().connectionState).toBe('connected');
+  });
+
   it('keeps the connection state through its own retries', async () => {
     const rig = await connectedRig();
     rig.stream().drop();
