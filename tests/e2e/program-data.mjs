@@ -69,15 +69,20 @@ export const listedRows = (page) =>
  */
 export async function waitForValue(read, expected, { what, timeout } = {}) {
   let last;
+  let readFailed = false;
   try {
     await waitFor(
       async () => {
+        readFailed = true;
         last = await read();
+        readFailed = false;
         return isDeepStrictEqual(last, expected);
       },
       { what, timeout },
     );
-  } catch {
+  } catch (error) {
+    // A read that throws is the failure to report, not a mismatch with an older value.
+    if (readFailed) throw error;
     assert.deepEqual(last, expected, what);
   }
 }
