@@ -5,7 +5,9 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QElapsedTimer>
 #include <QProcess>
+#include <QThread>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -204,6 +206,19 @@ TEST_F(KeyringTest, EmptySecretRemovesTheEntry) {
     const auto again = call(harness_, "delete"); // nothing left to delete is no error
     ASSERT_TRUE(again->wait());
     EXPECT_TRUE(again->ok) << again->value.toString().toStdString();
+}
+
+// The keychain's work needs nothing of the GUI thread, which is busy with the first page at start.
+TEST_F(KeyringTest, StorageIsReachedWhileTheGuiThreadIsBusy) {
+    const auto write = call(harness_, "write", {{"secret", "written aside"}});
+    // Never back to the event loop until the storage holds it.
+    QElapsedTimer waited;
+    waited.start();
+    while (lookedUp() != QLatin1String("written aside") && waited.elapsed() < 10000)
+        QThread::msleep(20);
+    EXPECT_EQ(lookedUp(), QStringLiteral("written aside"));
+    ASSERT_TRUE(write->wait());
+    EXPECT_TRUE(write->ok) << write->value.toString().toStdString();
 }
 
 } // namespace
