@@ -15,7 +15,9 @@ import { treeRenderingPath } from './process-tree.mjs';
 import { builds, programDirs, progress, storeToken } from './road.mjs';
 import { sideBySide } from './side-by-side.mjs';
 
-const launches = Number(process.env.BENCH_RUNS ?? 5);
+// Launch → stream spreads over tens of milliseconds from start to start: a median of this many
+// tells apart builds some 15 ms apart.
+const launches = Number(process.env.BENCH_LAUNCHES ?? 21);
 const idleRuns = 10;
 const batch = {
   size: 5,
@@ -30,7 +32,11 @@ const renderingPaths = new Map();
 const notePath = (name, pid) =>
   renderingPaths.has(name) || renderingPaths.set(name, treeRenderingPath(pid));
 
-/** Launch → stream of each build and of both bare programs, alternated; a first round warms. */
+/**
+ * Launch → stream of each build and of both bare programs, alternated; a first round warms. The
+ * QtWebEngine sides take turns at each place in the round, so that what one start leaves behind
+ * (processes still exiting, caches warmed) is not always charged to the same side.
+ */
 async function launchesToStream() {
   const gotify = await startFakeGotify();
   const folders = new Map([
@@ -42,6 +48,14 @@ async function launchesToStream() {
     ['bare QtWebEngine', []],
     ...builds().map(([n]) => [n, []]),
   ]);
+  // Started as the bare program is, without the DevTools port the other figures need.
+  const sides = [
+    ['bare QtWebEngine', () => startBareWebEngine(gotify, folders.get('bare'))],
+    ...builds().map(([name, binary]) => [
+      name,
+      () => startToStream(binary, [], gotify, folders.get(name)),
+    ]),
+  ];
   for (let round = 0; round <= launches; round += 1) {
     progress(
       round === 0
@@ -50,16 +64,12 @@ async function launchesToStream() {
     );
     const record = (name, ms) => round > 0 && samples.get(name).push(ms);
     record('bare Qt', await bareQtLaunchToStream(gotify));
-    const bare = await startBareWebEngine(gotify, folders.get('bare'));
-    record('bare QtWebEngine', bare.toStreamMs);
-    notePath('bare QtWebEngine', bare.proc.pid);
-    await bare.close();
-    // Started as the bare program is, without the DevTools port the other figures need.
-    for (const [name, binary] of builds()) {
-      const program = await startToStream(binary, [], gotify, folders.get(name));
-      record(name, program.toStreamMs);
-      notePath(name, program.proc.pid);
-      await program.close();
+    const turn = round % sides.length;
+    for (const [name, start] of [...sides.slice(turn), ...sides.slice(0, turn)]) {
+      const started = await start();
+      record(name, started.toStreamMs);
+      notePath(name, started.proc.pid);
+      await started.close();
     }
   }
   for (const dirs of folders.values()) rmSync(dirs.root, { recursive: true, force: true });
