@@ -220,25 +220,24 @@ function leastRows(rate) {
 const atFast = (window) => `${window} ${fast.key}`;
 
 /**
- * Where a drawn message's CPU goes, window focused at 5 a second: the page's main thread as the
+ * Where a message's CPU goes in one window state at one rate: the page's main thread as the
  * engine counts it, then every kind of thread of the tree that took a tenth of a ms or more.
  */
-function timeRows() {
-  const focused = atFast('focused');
+function timeRows(window, rate, title) {
+  const road = `${window} ${rate.key}`;
   const kinds = new Set();
   for (const name of names)
-    for (const sample of samples.get(name)[focused])
+    for (const sample of samples.get(name)[road])
       for (const [kind, cpu] of sample.cpuByKind) if (cpu >= 0.1) kinds.add(kind);
   const ofKind = (kind) => (s) =>
-    ms(median(s[focused].map((sample) => sample.cpuByKind.get(kind) ?? 0)));
-  const byNow = (kind) =>
-    median(samples.get('now')[focused].map((x) => x.cpuByKind.get(kind) ?? 0));
+    ms(median(s[road].map((sample) => sample.cpuByKind.get(kind) ?? 0)));
+  const byNow = (kind) => median(samples.get('now')[road].map((x) => x.cpuByKind.get(kind) ?? 0));
   return [
-    [`Where a drawn message's CPU goes (ms per message), shown with the focus, ${fast.label}`],
-    count(1)('  page main thread, every task (engine count)', focused, 'taskMs'),
-    count(1)('    script', focused, 'scriptMs'),
-    count(1)('    style recalculation', focused, 'styleMs'),
-    count(1)('    layout', focused, 'layoutMs'),
+    [`${title} (ms per message), ${rate.label}`],
+    count(1)('  page main thread, every task (engine count)', road, 'taskMs'),
+    count(1)('    script', road, 'scriptMs'),
+    count(1)('    style recalculation', road, 'styleMs'),
+    count(1)('    layout', road, 'layoutMs'),
     ...[...kinds].sort((a, b) => byNow(b) - byNow(a)).map((kind) => row(`  ${kind}`, ofKind(kind))),
   ];
 }
@@ -264,7 +263,9 @@ printTable(names, [
   ),
   ...rateRows(slow, { unfocused: '≤ 2.00×' }),
   ...leastRows(slow),
-  ...timeRows(),
+  ...timeRows('focused', fast, "Where a drawn message's CPU goes, shown with the focus"),
+  ...timeRows('unfocused', slow, "Where a drawn message's CPU goes, shown without the focus"),
+  ...timeRows('hidden', slow, "Where a message's CPU goes, hidden"),
   ['Rates, window shown, over the same feed'],
   ...compared(
     'POST → Notify median (ms)',
