@@ -422,7 +422,12 @@ describe('rows with long Markdown previews under day headings', () => {
     mkdirSync(out, { recursive: true });
     portal = await startSettingsPortal(colorScheme.light);
     gotify = await startFakeGotify();
-    // Four a day over three days, each first line long enough to wrap several times.
+    // Four a day over the three days before today, each first line long enough to wrap several
+    // times. Set by the calendar: ages counted from now leave a single row under the first
+    // heading at some times of day.
+    const today = new Date();
+    const dayBefore = (days, hour) =>
+      new Date(today.getFullYear(), today.getMonth(), today.getDate() - days, hour).toISOString();
     for (let id = 1; id <= 12; id++)
       gotify.pushMessage({
         id,
@@ -433,7 +438,7 @@ describe('rows with long Markdown previews under day headings', () => {
           '\n\nSecond paragraph.',
         priority: 5,
         extras: markdown,
-        date: new Date(Date.now() - (12 - id) * 6 * hourMs - 30 * hourMs).toISOString(),
+        date: dayBefore(3 - Math.floor((id - 1) / 4), 4 + ((id - 1) % 4) * 5),
       });
     app = await launchApp({ dirs: await configuredDirs(gotify) });
     main = await app.page('main');
