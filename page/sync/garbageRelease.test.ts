@@ -6,9 +6,13 @@ afterEach(() => vi.useRealTimers());
 /** A capped list of `size` rows that new messages enter at the top, drawn as they come. */
 function rig(size = 200) {
   const collect = vi.fn();
+  const timers = vi.fn();
   const release = createGarbageRelease({
     now: () => Date.now(),
-    setTimeout: (run, ms) => setTimeout(run, ms),
+    setTimeout: (run, ms) => {
+      timers();
+      return setTimeout(run, ms);
+    },
     clearTimeout: (handle) => clearTimeout(handle as ReturnType<typeof setTimeout>),
     collect,
   });
@@ -17,6 +21,7 @@ function rig(size = 200) {
   release.drawn(list());
   return {
     collect,
+    timers,
     release,
     /** `count` new messages, `spacingMs` apart, each pushing the oldest row out. */
     arrive(count: number, spacingMs = 1) {
@@ -50,6 +55,14 @@ describe('garbage release after a burst', () => {
     expect(collect).not.toHaveBeenCalled();
     vi.advanceTimersByTime(quietBeforeCollectionMs);
     expect(collect).toHaveBeenCalledTimes(1);
+  });
+
+  it('arms no timer and collects nothing for messages that come one at a time', () => {
+    const { collect, timers, arrive } = rig();
+    arrive(3 * burstDroppedRows, quietBeforeCollectionMs);
+    vi.advanceTimersByTime(60_000);
+    expect(timers).not.toHaveBeenCalled();
+    expect(collect).not.toHaveBeenCalled();
   });
 
   it('counts rows that leave the list, not rows that join a list with room', () => {

@@ -33,17 +33,22 @@ export function createGarbageRelease(deps: GarbageReleaseDeps): GarbageRelease {
       return;
     }
     timer = null;
-    if (dropped >= burstDroppedRows) deps.collect();
     dropped = 0;
+    deps.collect();
   };
 
   return {
     drawn(ids) {
+      const now = deps.now();
+      // A list drawn after a quiet moment begins a new burst.
+      if (timer === null && now - lastChangeAt >= quietBeforeCollectionMs) dropped = 0;
       const next = new Set(ids);
       for (const id of shown) if (!next.has(id)) dropped += 1;
       shown = next;
-      lastChangeAt = deps.now();
-      if (timer === null) timer = deps.setTimeout(check, quietBeforeCollectionMs);
+      lastChangeAt = now;
+      // Below a burst nothing waits: a message drawn now and then wakes no timer.
+      if (timer === null && dropped >= burstDroppedRows)
+        timer = deps.setTimeout(check, quietBeforeCollectionMs);
     },
     stop() {
       if (timer !== null) deps.clearTimeout(timer);
