@@ -4,6 +4,16 @@ import type { PauseState } from '../notify/notificationGate';
 import type { ConnectionState } from '../sync/state';
 import { AppShell, type AppShellProps } from './AppShell';
 
+const menuDrawings = vi.hoisted(() => ({ count: 0 }));
+vi.mock('../ui', async (importOriginal) => {
+  const ui = await importOriginal<typeof import('../ui')>();
+  const CountedMenu = (props: Parameters<typeof ui.DropdownMenu>[0]) => {
+    menuDrawings.count += 1;
+    return <ui.DropdownMenu {...props} />;
+  };
+  return { ...ui, DropdownMenu: CountedMenu };
+});
+
 function renderShell(overrides: Partial<AppShellProps> = {}) {
   const props: AppShellProps = {
     connectionState: 'connected',
@@ -143,6 +153,17 @@ describe('AppShell overflow menu', () => {
       expect(refresh.hasAttribute('disabled')).toBe(disabled);
     },
   );
+
+  it('is drawn again when what it shows changes, not with every change of the header', () => {
+    const { props, rerender, entries } = renderShell();
+    const drawn = menuDrawings.count;
+    // What a new message changes: the unread count, and a pause state made anew of the same kind.
+    rerender(<AppShell {...props} unreadCount={3} pause={{ kind: 'none' }} />);
+    expect(menuDrawings.count).toBe(drawn);
+    rerender(<AppShell {...props} unreadCount={3} pause={{ kind: 'manual' }} />);
+    expect(menuDrawings.count).toBe(drawn + 1);
+    expect(entries()[0]).toBe('Resume notifications');
+  });
 
   it('has no Refresh without a refresh handler', () => {
     const { entries } = renderShell({ onRefresh: undefined });

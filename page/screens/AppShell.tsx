@@ -1,4 +1,4 @@
-import { useState } from 'react';
+import { useCallback, useState } from 'react';
 import { LinkHoverProvider } from '../content/linkHover';
 import { pauseBadgeText } from '../notify/pauseLabels';
 import type { ShellProps } from '../sync/screenProps';
@@ -18,6 +18,7 @@ export function AppShell(props: AppShellProps) {
   const [shortcutHelpOpen, setShortcutHelpOpen] = useState(false);
   const [hoveredLink, setHoveredLink] = useState('');
   const pauseText = pauseBadgeText(pause);
+  const showShortcuts = useCallback(() => setShortcutHelpOpen(true), []);
 
   useWindowKeyDown((event) => {
     const action = shellKeyAction(event, shortcutHelpOpen);
@@ -59,7 +60,7 @@ export function AppShell(props: AppShellProps) {
             Settings
           </Button>
           <ShellMenu
-            pause={pause}
+            pauseKind={pause.kind}
             connectionState={props.connectionState}
             refreshing={props.refreshing}
             onTogglePause={props.onTogglePause}
@@ -67,7 +68,7 @@ export function AppShell(props: AppShellProps) {
             onSnoozeUntilNineAm={props.onSnoozeUntilNineAm}
             onClearSnooze={props.onClearSnooze}
             onRefresh={props.onRefresh}
-            onShowShortcuts={() => setShortcutHelpOpen(true)}
+            onShowShortcuts={showShortcuts}
             onQuit={props.onQuit}
           />
         </div>

@@ -1,3 +1,4 @@
+import { memo } from 'react';
 import type { ConnectionState } from '../sync/state';
 import { Badge, joinClasses } from '../ui';
 import { connectionStateLabels } from './connectionStateLabels';
@@ -8,7 +9,11 @@ export interface ConnectionStatusProps {
   detail: string | null | undefined;
 }
 
-export function ConnectionStatus({ state, streamLive, detail }: ConnectionStatusProps) {
+export const ConnectionStatus = memo(function ConnectionStatus({
+  state,
+  streamLive,
+  detail,
+}: ConnectionStatusProps) {
   const label = connectionStateLabels[state];
   return (
     <div className="flex items-center gap-2" title={detail ?? undefined}>
@@ -17,4 +22,4 @@ export function ConnectionStatus({ state, streamLive, detail }: ConnectionStatus
       {state === 'connected' && streamLive ? <Badge tone="primary">live</Badge> : null}
     </div>
   );
-}
+});

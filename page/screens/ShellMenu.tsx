@@ -1,10 +1,11 @@
+import { memo } from 'react';
 import type { PauseState } from '../notify/notificationGate';
 import type { ConnectionState } from '../sync/state';
 import { DropdownMenu, MenuItem, MenuSeparator } from '../ui';
 import { quickDurationsMs } from './muteOptions';
 
 export interface ShellMenuProps {
-  pause: PauseState;
+  pauseKind: PauseState['kind'];
   connectionState: ConnectionState;
   refreshing: boolean;
   onTogglePause(): void;
@@ -22,13 +23,16 @@ const snoozeEntries: ReadonlyArray<readonly [string, number]> = [
   ['Snooze 4 hours', quickDurationsMs[2]],
 ];
 
-/** The header's overflow menu: pause and snooze, refresh, the shortcut help, quit. */
-export function ShellMenu(props: ShellMenuProps) {
-  const { pause, onRefresh } = props;
+/**
+ * The header's overflow menu: pause and snooze, refresh, the shortcut help, quit. Drawn again only
+ * when what it shows changes, not with every message the header counts.
+ */
+export const ShellMenu = memo(function ShellMenu(props: ShellMenuProps) {
+  const { pauseKind, onRefresh } = props;
   return (
     <DropdownMenu label={<span aria-hidden="true">⋯</span>}>
       <MenuItem onClick={() => props.onTogglePause()}>
-        {pause.kind === 'manual' ? 'Resume notifications' : 'Pause indefinitely'}
+        {pauseKind === 'manual' ? 'Resume notifications' : 'Pause indefinitely'}
       </MenuItem>
       {snoozeEntries.map(([label, durationMs]) => (
         <MenuItem key={label} onClick={() => props.onSnooze(durationMs)}>
@@ -36,7 +40,7 @@ export function ShellMenu(props: ShellMenuProps) {
         </MenuItem>
       ))}
       <MenuItem onClick={() => props.onSnoozeUntilNineAm()}>Snooze until 9:00 am</MenuItem>
-      {pause.kind === 'snooze' ? (
+      {pauseKind === 'snooze' ? (
         <MenuItem onClick={() => props.onClearSnooze()}>Clear snooze</MenuItem>
       ) : null}
       <MenuSeparator />
@@ -53,4 +57,4 @@ export function ShellMenu(props: ShellMenuProps) {
       <MenuItem onClick={() => props.onQuit()}>Quit Ombrix</MenuItem>
     </DropdownMenu>
   );
-}
+});
